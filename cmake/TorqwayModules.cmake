@@ -1,0 +1,43 @@
+# One static library per module; each module's sources are the .cpp files of its folder.
+function(tw_module name)
+  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    # A module whose sources have not landed yet still makes a (empty) library.
+    set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${empty} "namespace tw {}\n")
+    set(srcs ${empty})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  # Component registrations live in static initialisers; keep every object file of the module.
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# Links modules whole so that their self-registering components are not dropped by the linker.
+function(tw_link_whole target)
+  set(files)
+  foreach(lib ${ARGN})
+    list(APPEND files $<TARGET_FILE:${lib}>)
+    add_dependencies(${target} ${lib})
+  endforeach()
+  # The same archives also come in normally through the targets' own dependencies; the
+  # linker takes each member once.
+  target_link_options(${target} PRIVATE -Wl,--whole-archive ${files} -Wl,--no-whole-archive)
+  target_link_libraries(${target} PRIVATE ${ARGN})
+endfunction()
+
+# One test executable per folder of tests/; every .cpp in it is part of it.
+function(tw_tests name)
+  cmake_parse_arguments(T "" "" "DEPS;WHOLE" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} tw_testsupport GTest::gtest GTest::gtest_main)
+  if(T_WHOLE)
+    tw_link_whole(${name} ${T_WHOLE})
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    TW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TW_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,56 @@
+// Base of everything the scene owns (objects, components, assets), and Ref<T>, the handle that
+// reads as empty once its target has been destroyed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tw {
+
+class Object {
+ public:
+  Object() : token_(std::make_shared<Object*>(this)) {}
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object() { *token_ = nullptr; }
+
+  // True once the object has been destroyed (its Refs then read as empty).
+  bool IsDestroyed() const { return *token_ == nullptr; }
+  const std::shared_ptr<Object*>& Token() const { return token_; }
+
+ protected:
+  void MarkDestroyed() { *token_ = nullptr; }
+
+ private:
+  std::shared_ptr<Object*> token_;
+};
+
+// A non-owning handle. get() returns nullptr once the target is destroyed or freed.
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) {  // NOLINT: implicit like a pointer
+    if (p) token_ = p->Token();
+  }
+  template <typename U>
+  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+
+  T* get() const {
+    auto s = token_.lock();
+    return s && *s ? static_cast<T*>(*s) : nullptr;
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+  void reset() { token_.reset(); }
+
+ private:
+  std::weak_ptr<Object*> token_;
+};
+
+}  // namespace tw

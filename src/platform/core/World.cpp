@@ -1,0 +1,670 @@
+// The World: object ownership, life-cycle dispatch, the frame loop and the scene switch.
+// The order of everything within a frame is written down in docs/frame-order.md.
+#include "platform/core/World.h"
+
+#include <algorithm>
+
+#include "platform/core/Events.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace tw {
+namespace {
+World* g_current = nullptr;
+// Game time sums float steps in double: a delay of 0.1 falls due on the fifth 0.02 step.
+constexpr double kTimeEpsilon = 1e-5;
+
+template <typename Map>
+void IndexRemove(Map& m, const std::string& key, GameObject* o) {
+  auto it = m.find(key);
+  if (it == m.end()) return;
+  auto& v = it->second;
+  v.erase(std::remove(v.begin(), v.end(), o), v.end());
+  if (v.empty()) m.erase(it);
+}
+}  // namespace
+
+World::World() : scheduler_(*this) {
+  previous_ = g_current;
+  g_current = this;
+}
+
+World::~World() {
+  World* saved = g_current;
+  g_current = this;
+  // Destroy every object (hooks run) before the services the components may use go away.
+  shutDown_ = true;
+  auto roots = roots_;
+  for (GameObject* r : roots) DestroyNow(r);
+  objects_.clear();
+  scheduler_.Clear();
+  services_.clear();
+  g_current = saved == this ? previous_ : saved;
+}
+
+World* World::Current() { return g_current; }
+void World::MakeCurrent() { g_current = this; }
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  auto o = std::make_unique<GameObject>(this, std::move(name));
+  GameObject* raw = o.get();
+  objects_.push_back(std::move(o));
+  byName_[raw->name_].push_back(raw);
+  byTag_[raw->tag_].push_back(raw);
+  if (parent) {
+    raw->transform_.parent_ = &parent->gameObject()->transform_;
+    parent->children_.push_back(&raw->transform_);
+    raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
+  } else {
+    roots_.push_back(raw);
+  }
+  return raw;
+}
+
+void World::OnObjectRenamed(GameObject* o, const std::string& oldName) {
+  IndexRemove(byName_, oldName, o);
+  byName_[o->name_].push_back(o);
+}
+
+void World::OnObjectRetagged(GameObject* o, const std::string& oldTag) {
+  IndexRemove(byTag_, oldTag, o);
+  byTag_[o->tag_].push_back(o);
+}
+
+void World::OnParentChanged(GameObject* o) {
+  bool isRoot = o->transform_.parent_ == nullptr;
+  auto it = std::find(roots_.begin(), roots_.end(), o);
+  if (isRoot && it == roots_.end()) roots_.push_back(o);
+  if (!isRoot && it != roots_.end()) roots_.erase(it);
+  ApplyActiveChange(o);
+}
+
+void World::OnComponentAttached(Component* c, std::type_index type) {
+  live_.push_back(c);
+  byType_[type].push_back(c);
+  if (assembling_ > 0) return;
+  if (c->owner_->activeInHierarchy_) ComponentBecameActive(c);
+}
+
+void World::ComponentBecameActive(Component* c) {
+  if (c->destroyPending_) return;
+  if (!c->created_) {
+    c->created_ = true;
+    c->OnCreated();
+    if (c->destroyPending_ || !c->owner_->activeInHierarchy_) return;
+  }
+  if (c->enabled_ && !c->enabledCalled_) {
+    c->enabledCalled_ = true;
+    c->OnEnabled();
+    if (!c->started_) pendingStart_.push_back(c);
+  }
+}
+
+void World::ComponentBecameInactive(Component* c) {
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisabled();
+  }
+}
+
+void World::SetComponentEnabled(Component* c, bool enabled) {
+  if (assembling_ > 0 || !c->owner_->activeInHierarchy_) return;
+  if (enabled)
+    ComponentBecameActive(c);
+  else
+    ComponentBecameInactive(c);
+}
+
+void World::ApplyActiveChange(GameObject* o) {
+  // Recompute the flags of the subtree, then run hooks on objects whose state changed,
+  // parents before children.
+  std::vector<std::pair<GameObject*, bool>> changed;
+  struct Walk {
+    static void Go(GameObject* g, bool parentActive, std::vector<std::pair<GameObject*, bool>>& out) {
+      bool now = parentActive && g->activeSelf_;
+      if (now != g->activeInHierarchy_) out.emplace_back(g, now);
+      g->activeInHierarchy_ = now;
+      for (Transform* t : g->transform_.children()) Go(t->gameObject(), now, out);
+    }
+  };
+  Transform* p = o->transform_.parent();
+  Walk::Go(o, p ? p->gameObject()->activeInHierarchy_ : true, changed);
+  if (assembling_ > 0) return;
+  for (auto& [g, active] : changed) {
+    std::vector<Ref<Component>> comps;
+    for (auto& c : g->components_) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+      Component* c = r.get();
+      if (!c) continue;
+      if (active) {
+        if (g->activeInHierarchy_) ComponentBecameActive(c);
+      } else {
+        ComponentBecameInactive(c);
+        scheduler_.StopAll(c);  // routines end when their object is deactivated
+      }
+    }
+  }
+}
+
+void World::ActivateNewTree(GameObject* root) {
+  if (!root || assembling_ > 0) return;
+  struct Walk {
+    static void Collect(GameObject* g, std::vector<Ref<GameObject>>& out) {
+      out.emplace_back(g);
+      for (Transform* t : g->transform_.children()) Collect(t->gameObject(), out);
+    }
+  };
+  std::vector<Ref<GameObject>> all;
+  Walk::Collect(root, all);
+  for (auto& r : all) {
+    GameObject* g = r.get();
+    if (!g || !g->activeInHierarchy_) continue;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : g->components_) comps.emplace_back(c.get());
+    for (auto& rc : comps)
+      if (Component* c = rc.get(); c && g->activeInHierarchy_) ComponentBecameActive(c);
+  }
+}
+
+GameObject* World::CloneTree(const GameObject& src, Transform* parent,
+                             std::unordered_map<const Object*, Object*>& map) {
+  GameObject* o = CreateObject(src.name_, parent);
+  map[&src] = o;
+  o->SetTag(src.tag_);
+  o->layer_ = src.layer_;
+  o->activeSelf_ = src.activeSelf_;
+  o->transform_.localPosition_ = src.transform_.localPosition_;
+  o->transform_.localRotation_ = src.transform_.localRotation_;
+  o->transform_.localScale_ = src.transform_.localScale_;
+  for (auto& sc : src.components_) {
+    if (sc->destroyPending_) continue;
+    const TypeInfo* t = sc->typeInfo();
+    if (!t || !t->makeComponent) {
+      Log::Error("cannot copy a component of an unregistered type on {}", src.name_);
+      continue;
+    }
+    auto c = t->makeComponent();
+    c->type_ = t;
+    for (const FieldInfo* f : t->AllFields())
+      f->type->copy(f->access(static_cast<void*>(c.get())),
+                    f->access(static_cast<void*>(const_cast<Component*>(sc.get()))));
+    c->enabled_ = sc->enabled_;
+    map[sc.get()] = c.get();
+    o->Attach(std::move(c), t->cppType);
+  }
+  for (Transform* ch : src.transform_.children()) CloneTree(*ch->gameObject(), &o->transform_, map);
+  return o;
+}
+
+namespace {
+void RemapValue(void* v, const TypeDesc* d, const std::unordered_map<const Object*, Object*>& map) {
+  switch (d->kind) {
+    case Kind::ObjectRef:
+    case Kind::ComponentRef:
+    case Kind::ResourceRef: {
+      Object* cur = d->getRef(v);
+      if (!cur) return;
+      auto it = map.find(cur);
+      if (it != map.end()) d->setRef(v, it->second);
+      return;
+    }
+    case Kind::Array: {
+      size_t n = d->arraySize(v);
+      for (size_t i = 0; i < n; ++i) RemapValue(d->arrayAt(v, i), d->element, map);
+      return;
+    }
+    case Kind::Record:
+      for (auto& f : d->fields) RemapValue(f.access(v), f.type, map);
+      return;
+    case Kind::Callback: {
+      for (EventCall& call : static_cast<EventList*>(v)->calls) {
+        auto it = map.find(call.target.get());
+        if (it != map.end()) call.target = Ref<GameObject>(static_cast<GameObject*>(it->second));
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+}  // namespace
+
+void World::RemapRefs(GameObject* o, const std::unordered_map<const Object*, Object*>& map) {
+  for (auto& c : o->components_) {
+    if (!c->typeInfo()) continue;
+    for (const FieldInfo* f : c->typeInfo()->AllFields())
+      RemapValue(f->access(static_cast<void*>(c.get())), f->type, map);
+  }
+  for (Transform* ch : o->transform_.children()) RemapRefs(ch->gameObject(), map);
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+  return Instantiate(original, original.transform_.localPosition_, original.transform_.localRotation_,
+                     parent);
+}
+
+GameObject* World::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                               Transform* parent) {
+  std::unordered_map<const Object*, Object*> map;
+  BeginAssembly();
+  GameObject* o = CloneTree(original, parent, map);
+  o->SetName(original.name_ + "(Clone)");
+  o->transform_.SetPosition(position);
+  o->transform_.SetRotation(rotation);
+  RemapRefs(o, map);
+  EndAssembly();
+  // The copy keeps its own active flag; the hierarchy flags follow the new parent.
+  o->UpdateActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy_ : true);
+  ActivateNewTree(o);
+  return o;
+}
+
+void World::Destroy(GameObject* o, float delay) {
+  if (!o || o->world_ != this) return;
+  if (delay > 0) {
+    delayed_.push_back({Ref<Object>(o), time_.time + delay});
+    return;
+  }
+  if (o->destroyPending_) return;
+  o->destroyPending_ = true;
+  toDestroy_.emplace_back(o);
+}
+
+void World::Destroy(Component* c, float delay) {
+  if (!c || !c->owner_ || c->owner_->world_ != this) return;
+  if (delay > 0) {
+    delayed_.push_back({Ref<Object>(c), time_.time + delay});
+    return;
+  }
+  if (c->destroyPending_) return;
+  toDestroy_.emplace_back(c);
+  c->destroyPending_ = true;
+}
+
+void World::DestroyImmediate(GameObject* o) {
+  if (o && o->world_ == this) DestroyNow(o);
+}
+
+void World::DestroyImmediate(Component* c) {
+  if (c && c->owner_ && c->owner_->world_ == this) DestroyComponentNow(c);
+}
+
+void World::Unindex(GameObject* o) {
+  IndexRemove(byName_, o->name_, o);
+  IndexRemove(byTag_, o->tag_, o);
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+}
+
+void World::DestroyComponentNow(Component* c) {
+  c->destroyPending_ = true;
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisabled();
+  }
+  if (c->created_) c->OnDestroyed();
+  scheduler_.CancelInvoke(c);
+  scheduler_.StopAll(c);
+  auto drop = [c](std::vector<Component*>& v) { std::replace(v.begin(), v.end(), c, static_cast<Component*>(nullptr)); };
+  drop(live_);
+  drop(pendingStart_);
+  for (auto& [t, v] : byType_) drop(v);
+  liveDirty_ = true;
+  GameObject* o = c->owner_;
+  for (size_t i = 0; i < o->components_.size(); ++i)
+    if (o->components_[i].get() == c) {
+      o->components_.erase(o->components_.begin() + static_cast<long>(i));
+      o->componentTypes_.erase(o->componentTypes_.begin() + static_cast<long>(i));
+      break;
+    }
+}
+
+void World::DestroyNow(GameObject* o) {
+  // Hooks first for the whole subtree (children before parents for destroyed), then free.
+  std::vector<GameObject*> subtree;
+  struct Walk {
+    static void Go(GameObject* g, std::vector<GameObject*>& out) {
+      out.push_back(g);
+      for (Transform* t : g->transform_.children()) Go(t->gameObject(), out);
+    }
+  };
+  Walk::Go(o, subtree);
+  for (GameObject* g : subtree) g->destroyPending_ = true;
+  for (GameObject* g : subtree)
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisabled();
+      }
+    }
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+    for (size_t i = 0; i < (*it)->components_.size(); ++i) {
+      Component* c = (*it)->components_[i].get();
+      c->destroyPending_ = true;
+      if (c->created_) {
+        c->created_ = false;
+        c->OnDestroyed();
+      }
+      scheduler_.CancelInvoke(c);
+      scheduler_.StopAll(c);
+    }
+  o->transform_.DetachFromParent();
+  for (GameObject* g : subtree) {
+    Unindex(g);
+    for (auto& c : g->components_) {
+      Component* raw = c.get();
+      std::replace(live_.begin(), live_.end(), raw, static_cast<Component*>(nullptr));
+      std::replace(pendingStart_.begin(), pendingStart_.end(), raw, static_cast<Component*>(nullptr));
+    }
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      auto& v = byType_[g->componentTypes_[i]];
+      v.erase(std::remove(v.begin(), v.end(), g->components_[i].get()), v.end());
+    }
+  }
+  liveDirty_ = true;
+  // Free children before parents; owners are in objects_.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* g = *it;
+    g->transform_.children_.clear();
+    g->transform_.parent_ = nullptr;
+    auto pos = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
+    if (pos != objects_.end()) {
+      std::unique_ptr<GameObject> owned = std::move(*pos);
+      *pos = std::move(objects_.back());
+      objects_.pop_back();
+      owned.reset();
+    }
+  }
+}
+
+void World::KeepAcrossLoads(GameObject* o) {
+  if (!o) return;
+  o->transform_.root()->gameObject()->persistent_ = true;
+}
+
+GameObject* World::Find(std::string_view name) const {
+  if (name.find('/') != std::string_view::npos) {
+    std::string_view rootName = name.substr(0, name.find('/'));
+    std::string_view rest = name.substr(name.find('/') + 1);
+    if (rootName.empty()) return Find(rest);
+    for (GameObject* r : roots_)
+      if (r->name_ == rootName && r->activeInHierarchy_)
+        if (Transform* t = r->transform_.Find(rest); t && t->gameObject()->activeInHierarchy_)
+          return t->gameObject();
+    return nullptr;
+  }
+  auto it = byName_.find(std::string(name));
+  if (it == byName_.end()) return nullptr;
+  for (GameObject* g : it->second)
+    if (g->activeInHierarchy_) return g;
+  return nullptr;
+}
+
+GameObject* World::FindIncludingInactive(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  if (it == byName_.end()) return nullptr;
+  for (GameObject* g : it->second)
+    return g;
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  auto it = byTag_.find(std::string(tag));
+  if (it == byTag_.end()) return nullptr;
+  for (GameObject* g : it->second)
+    if (g->activeInHierarchy_) return g;
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  auto it = byTag_.find(std::string(tag));
+  if (it == byTag_.end()) return out;
+  for (GameObject* g : it->second)
+    if (g->activeInHierarchy_) out.push_back(g);
+  return out;
+}
+
+size_t World::CountWithTag(std::string_view tag) const {
+  auto it = byTag_.find(std::string(tag));
+  if (it == byTag_.end()) return 0;
+  size_t n = 0;
+  for (GameObject* g : it->second)
+    if (g->activeInHierarchy_) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames
+
+void World::AddStageHandler(Stage stage, std::function<void()> fn) {
+  stages_.emplace_back(stage, std::move(fn));
+}
+
+void World::RunStage(Stage s) {
+  for (size_t i = 0; i < stages_.size(); ++i)
+    if (stages_[i].first == s) stages_[i].second();
+}
+
+void World::RunPendingStarts() {
+  // A start hook may create components that need starting too: loop until none is left.
+  while (true) {
+    std::vector<Component*> batch;
+    std::vector<Component*> keep;
+    for (Component* c : pendingStart_) {
+      if (!c || c->started_) continue;
+      if (c->isActiveAndEnabled())
+        batch.push_back(c);
+      else
+        keep.push_back(c);
+    }
+    pendingStart_ = std::move(keep);
+    if (batch.empty()) break;
+    std::vector<Ref<Component>> refs(batch.begin(), batch.end());
+    for (auto& r : refs) {
+      Component* c = r.get();
+      if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->OnStart();
+    }
+  }
+}
+
+void World::Frame(double realDt) {
+  MakeCurrent();
+  ++time_.frameCount;  // frame k reads k; work done before the first frame reads 0
+  if (realDt < 0) realDt = 0;
+  time_.unscaledDeltaTime = static_cast<float>(realDt);
+  time_.unscaledTime += realDt;
+  time_.realtimeSinceStartup += realDt;
+  double dt = std::min(realDt, static_cast<double>(time_.maximumDeltaTime)) * time_.timeScale;
+
+  RunStage(Stage::Input);
+
+  // Physics steps due this frame (none while the time scale is 0).
+  const double fixed = time_.fixedDeltaTime;
+  physicsAccumulator_ += dt;
+  const double frameStart = time_.time;
+  int steps = 0;
+  const int maxSteps = std::max(1, static_cast<int>(time_.maximumDeltaTime / fixed + 0.5));
+  while (time_.timeScale > 0 && fixed > 0 && physicsAccumulator_ + 1e-9 >= fixed && steps < maxSteps) {
+    physicsAccumulator_ -= fixed;
+    ++steps;
+    time_.fixedTime += fixed;
+    time_.time = time_.fixedTime;
+    time_.deltaTime = static_cast<float>(fixed);
+    time_.inPhysicsStep = true;
+    RunPendingStarts();
+    const size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = live_[i];
+      if (c && c->started_ && c->isActiveAndEnabled()) c->OnPhysicsStep();
+    }
+    RunStage(Stage::PhysicsWorld);
+    ++time_.physicsStepCount;
+    time_.inPhysicsStep = false;
+  }
+  if (steps == maxSteps) physicsAccumulator_ = std::min(physicsAccumulator_, fixed);
+
+  time_.time = frameStart + dt;
+  if (time_.time < time_.fixedTime) time_.time = time_.fixedTime;
+  time_.deltaTime = static_cast<float>(dt);
+  time_.timeSinceLevelLoad += dt;
+
+  RunPendingStarts();
+  {
+    const size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = live_[i];
+      if (c && c->started_ && c->isActiveAndEnabled()) c->OnFrame();
+    }
+  }
+  scheduler_.RunTimers();
+  scheduler_.RunRoutines();
+  RunStage(Stage::AfterFrame);
+  {
+    const size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = live_[i];
+      if (c && c->started_ && c->isActiveAndEnabled()) c->OnLateFrame();
+    }
+  }
+  RunStage(Stage::Render);
+  RunStage(Stage::EndOfFrame);
+  FinishFrame();
+}
+
+void World::FinishFrame() {
+  // Delayed destructions that fell due.
+  if (!delayed_.empty()) {
+    std::vector<Delayed> due;
+    std::erase_if(delayed_, [&](const Delayed& d) {
+      if (!d.target.get()) return true;
+      if (d.due <= time_.time + kTimeEpsilon) {
+        due.push_back(d);
+        return true;
+      }
+      return false;
+    });
+    for (auto& d : due) {
+      Object* o = d.target.get();
+      if (auto* g = dynamic_cast<GameObject*>(o)) Destroy(g);
+      else if (auto* c = dynamic_cast<Component*>(o)) Destroy(c);
+    }
+  }
+  // Deferred destructions, including those requested by destroyed hooks.
+  while (!toDestroy_.empty()) {
+    auto batch = std::move(toDestroy_);
+    toDestroy_.clear();
+    for (auto& r : batch) {
+      Object* o = r.get();
+      if (!o) continue;
+      if (auto* g = dynamic_cast<GameObject*>(o)) DestroyNow(g);
+      else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+    }
+  }
+  if (liveDirty_) {
+    live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+    liveDirty_ = false;
+  }
+  // Scene switch.
+  if (asyncOp_ && !asyncOp_->isDone) {
+    if (asyncOp_->progress < 0.9f) {
+      asyncOp_->progress = 0.9f;
+    } else if (asyncOp_->allowSceneActivation) {
+      auto op = asyncOp_;
+      SwitchScene(op->scene);
+      op->progress = 1.0f;
+      op->isDone = true;
+      if (asyncOp_ == op) asyncOp_.reset();
+    }
+  }
+  if (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    SwitchScene(name);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages, focus, quit
+
+bool World::SendMessageTo(std::string_view objectName, std::string_view method, const Value& arg) {
+  GameObject* g = Find(objectName);
+  return g ? g->SendMessage(method, arg) : false;
+}
+
+void World::SendFocus(bool hasFocus) {
+  std::vector<Ref<Component>> comps(live_.begin(), live_.end());
+  for (auto& r : comps)
+    if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->OnFocus(hasFocus);
+}
+
+void World::Shutdown() {
+  if (shutDown_) return;
+  MakeCurrent();
+  std::vector<Ref<Component>> comps(live_.begin(), live_.end());
+  for (auto& r : comps)
+    if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->OnQuit();
+  shutDown_ = true;
+  auto roots = roots_;
+  for (GameObject* g : roots) DestroyNow(g);
+  scheduler_.Clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void World::LoadScene(const std::string& name) { pendingScene_ = name; }
+
+bool World::LoadScene(int index) {
+  if (index < 0 || index >= static_cast<int>(buildScenes_.size())) {
+    Log::Error("no scene at build index {}", index);
+    return false;
+  }
+  LoadScene(buildScenes_[static_cast<size_t>(index)]);
+  return true;
+}
+
+std::shared_ptr<SceneLoadOperation> World::LoadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<SceneLoadOperation>();
+  op->scene = name;
+  asyncOp_ = op;
+  return op;
+}
+
+int World::activeSceneIndex() const {
+  for (size_t i = 0; i < buildScenes_.size(); ++i)
+    if (buildScenes_[i] == activeScene_) return static_cast<int>(i);
+  return -1;
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+  SwitchScene(name);
+  return activeScene_ == name;
+}
+
+void World::SwitchScene(const std::string& name) {
+  // Everything but the objects kept across loads goes, with its hooks.
+  auto roots = roots_;
+  for (GameObject* g : roots)
+    if (!g->persistent_) DestroyNow(g);
+  live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+  liveDirty_ = false;
+  std::string previous = activeScene_;
+  activeScene_ = name;
+  time_.timeSinceLevelLoad = 0;
+  if (sceneBuilder_ && !sceneBuilder_(*this, name)) {
+    Log::Error("scene {} could not be loaded", name);
+    activeScene_ = previous;
+    return;
+  }
+  RunStage(Stage::SceneLoaded);
+}
+
+}  // namespace tw

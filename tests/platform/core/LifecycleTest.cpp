@@ -1,0 +1,177 @@
+// Life-cycle order of components, clones, destruction and find indexes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+
+using namespace tw;
+
+namespace {
+std::vector<std::string> g_log;
+
+class Probe : public Component {
+ public:
+  std::string label = "p";
+  int value = 0;
+  Ref<GameObject> other;
+  void OnCreated() override { g_log.push_back(label + ":created"); }
+  void OnEnabled() override { g_log.push_back(label + ":enabled"); }
+  void OnStart() override { g_log.push_back(label + ":start"); }
+  void OnPhysicsStep() override { g_log.push_back(label + ":step"); }
+  void OnFrame() override { g_log.push_back(label + ":frame"); }
+  void OnLateFrame() override { g_log.push_back(label + ":late"); }
+  void OnDisabled() override { g_log.push_back(label + ":disabled"); }
+  void OnDestroyed() override { g_log.push_back(label + ":destroyed"); }
+  void OnQuit() override { g_log.push_back(label + ":quit"); }
+  void Ping() { g_log.push_back(label + ":ping"); }
+  void Add(int v) { value += v; }
+};
+}  // namespace
+
+TW_COMPONENT(Probe) {
+  t.Field("label", &Probe::label);
+  t.Field("value", &Probe::value);
+  t.Field("other", &Probe::other);
+  t.Method("Ping", &Probe::Ping);
+  t.Method("Add", &Probe::Add);
+}
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_log.clear(); }
+  World world;
+};
+
+TEST_F(LifecycleTest, OrderWithinFirstFrames) {
+  auto* o = world.CreateObject("A");
+  auto* p = o->AddComponent<Probe>();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:created", "p:enabled"}));
+  g_log.clear();
+  world.StepFrame();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:start", "p:step", "p:frame", "p:late"}));
+  g_log.clear();
+  p->SetEnabled(false);
+  world.StepFrame();
+  p->SetEnabled(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:disabled", "p:enabled"}));
+  g_log.clear();
+  world.Destroy(o);
+  EXPECT_NE(world.Find("A"), nullptr);  // still there until the end of the frame
+  world.StepFrame();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:step", "p:frame", "p:late", "p:disabled", "p:destroyed"}));
+  EXPECT_EQ(world.Find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, InactiveObjectDefersCreatedUntilActivated) {
+  auto* o = world.CreateObject("A");
+  o->SetActive(false);
+  o->AddComponent<Probe>();
+  EXPECT_TRUE(g_log.empty());
+  world.StepFrame();
+  EXPECT_TRUE(g_log.empty());
+  o->SetActive(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p:created", "p:enabled"}));
+}
+
+TEST_F(LifecycleTest, ParentDeactivationDisablesChildren) {
+  auto* parent = world.CreateObject("P");
+  auto* child = world.CreateObject("C", &parent->transform());
+  child->AddComponent<Probe>()->label = "c";
+  g_log.clear();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(g_log, (std::vector<std::string>{"c:disabled"}));
+  EXPECT_EQ(world.Find("C"), nullptr);
+  EXPECT_EQ(world.FindIncludingInactive("C"), child);
+}
+
+TEST_F(LifecycleTest, CloneNamedAndHooksRunBeforeReturn) {
+  auto* tpl = world.CreateObject("Car");
+  auto* child = world.CreateObject("Wheel", &tpl->transform());
+  auto* p = tpl->AddComponent<Probe>();
+  p->label = "x";
+  p->value = 7;
+  p->other = child;
+  g_log.clear();
+  GameObject* copy = world.Instantiate(*tpl);
+  EXPECT_EQ(copy->name(), "Car(Clone)");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"x:created", "x:enabled"}));
+  auto* cp = copy->GetComponent<Probe>();
+  ASSERT_NE(cp, nullptr);
+  EXPECT_EQ(cp->value, 7);
+  // References inside the copied tree point at the copies.
+  EXPECT_EQ(cp->other.get(), copy->transform().Find("Wheel")->gameObject());
+  EXPECT_NE(cp->other.get(), child);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyUsesGameTime) {
+  auto* o = world.CreateObject("A");
+  world.Destroy(o, 0.1f);
+  for (int i = 0; i < 4; ++i) world.StepFrame();
+  EXPECT_NE(world.Find("A"), nullptr);
+  world.time().timeScale = 0;
+  for (int i = 0; i < 20; ++i) world.StepFrame();
+  EXPECT_NE(world.Find("A"), nullptr);
+  world.time().timeScale = 1;
+  world.StepFrame();
+  EXPECT_EQ(world.Find("A"), nullptr);
+}
+
+TEST_F(LifecycleTest, TagIndexFollowsRetagAndDestroy) {
+  auto* a = world.CreateObject("A");
+  auto* b = world.CreateObject("B");
+  a->SetTag("trafficCar");
+  b->SetTag("trafficCar");
+  EXPECT_EQ(world.CountWithTag("trafficCar"), 2u);
+  EXPECT_EQ(world.FindWithTag("trafficCar"), a);
+  a->SetTag("Player");
+  EXPECT_EQ(world.FindWithTag("trafficCar"), b);
+  world.DestroyImmediate(b);
+  EXPECT_EQ(world.FindWithTag("trafficCar"), nullptr);
+  EXPECT_EQ(world.FindWithTag("Player"), a);
+}
+
+TEST_F(LifecycleTest, MessagesByNameNeedNoReceiver) {
+  auto* a = world.CreateObject("GameController");
+  a->AddComponent<Probe>()->label = "gc";
+  g_log.clear();
+  EXPECT_TRUE(world.SendMessageTo("GameController", "Ping"));
+  EXPECT_FALSE(world.SendMessageTo("GameController", "NoSuch"));
+  EXPECT_FALSE(world.SendMessageTo("Nobody", "Ping"));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"gc:ping"}));
+  auto* p = a->GetComponent<Probe>();
+  a->SendMessage("Add", 5);
+  EXPECT_EQ(p->value, 5);
+}
+
+TEST_F(LifecycleTest, KeptObjectsSurviveSceneSwitch) {
+  std::vector<std::string> built;
+  world.SetSceneBuilder([&](World& w, const std::string& name) {
+    built.push_back(name);
+    w.CreateObject("FromScene_" + name);
+    return true;
+  });
+  auto* keep = world.CreateObject("Keep");
+  world.KeepAcrossLoads(keep);
+  world.CreateObject("Drop");
+  world.LoadScene("Next");
+  EXPECT_NE(world.Find("Drop"), nullptr);
+  world.StepFrame();
+  EXPECT_EQ(world.Find("Drop"), nullptr);
+  EXPECT_EQ(world.Find("Keep"), keep);
+  EXPECT_NE(world.Find("FromScene_Next"), nullptr);
+  EXPECT_EQ(world.activeSceneName(), "Next");
+}
+
+TEST_F(LifecycleTest, QuitHooksRunOnShutdown) {
+  world.CreateObject("A")->AddComponent<Probe>();
+  world.StepFrame();
+  g_log.clear();
+  world.Shutdown();
+  ASSERT_FALSE(g_log.empty());
+  EXPECT_EQ(g_log.front(), "p:quit");
+}
