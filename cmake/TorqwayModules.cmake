@@ -30,7 +30,8 @@ endfunction()
 
 # One test executable per folder of tests/; every .cpp in it is part of it.
 function(tw_tests name)
-  cmake_parse_arguments(T "" "" "DEPS;WHOLE" ${ARGN})
+  # NO_LEAK_CHECK: the program drives Mesa or OpenAL, whose drivers leak a little at exit.
+  cmake_parse_arguments(T "NO_LEAK_CHECK" "" "DEPS;WHOLE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} tw_testsupport GTest::gtest GTest::gtest_main)
@@ -39,5 +40,9 @@ function(tw_tests name)
   endif()
   target_compile_definitions(${name} PRIVATE
     TW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TW_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(env)
+  if(T_NO_LEAK_CHECK)
+    set(env ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${env})
 endfunction()

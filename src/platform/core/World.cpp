@@ -555,22 +555,8 @@ void World::FinishFrame() {
       else if (auto* c = dynamic_cast<Component*>(o)) Destroy(c);
     }
   }
-  // Deferred destructions, including those requested by destroyed hooks.
-  while (!toDestroy_.empty()) {
-    auto batch = std::move(toDestroy_);
-    toDestroy_.clear();
-    for (auto& r : batch) {
-      Object* o = r.get();
-      if (!o) continue;
-      if (auto* g = dynamic_cast<GameObject*>(o)) DestroyNow(g);
-      else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
-    }
-  }
-  if (liveDirty_) {
-    live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
-    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
-    liveDirty_ = false;
-  }
+  DestroyQueued();
+  CompactLive();
   // Scene switch.
   if (asyncOp_ && !asyncOp_->isDone) {
     if (asyncOp_->progress < 0.9f) {
@@ -587,6 +573,30 @@ void World::FinishFrame() {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
     SwitchScene(name);
+  }
+  // What the new scene's creation hooks asked to destroy goes in the frame it was created.
+  DestroyQueued();
+  CompactLive();
+}
+
+void World::CompactLive() {
+  if (!liveDirty_) return;
+  live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+  liveDirty_ = false;
+}
+
+void World::DestroyQueued() {
+  // Deferred destructions, including those requested by destroyed hooks.
+  while (!toDestroy_.empty()) {
+    auto batch = std::move(toDestroy_);
+    toDestroy_.clear();
+    for (auto& r : batch) {
+      Object* o = r.get();
+      if (!o) continue;
+      if (auto* g = dynamic_cast<GameObject*>(o)) DestroyNow(g);
+      else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+    }
   }
 }
 
@@ -653,9 +663,8 @@ void World::SwitchScene(const std::string& name) {
   auto roots = roots_;
   for (GameObject* g : roots)
     if (!g->persistent_) DestroyNow(g);
-  live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
-  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
-  liveDirty_ = false;
+  liveDirty_ = true;
+  CompactLive();
   std::string previous = activeScene_;
   activeScene_ = name;
   time_.timeSinceLevelLoad = 0;

@@ -171,6 +171,8 @@ class World {
   void DestroyComponentNow(Component* c);
   void Unindex(GameObject* o);
   void FinishFrame();
+  void DestroyQueued();
+  void CompactLive();
   void SwitchScene(const std::string& name);
   GameObject* CloneTree(const GameObject& src, Transform* parent,
                         std::unordered_map<const Object*, Object*>& map);

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds the game, its tools and its tests into build/ (or $TW_BUILD_DIR).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${TW_BUILD_DIR:-build}"
+type="${TW_BUILD_TYPE:-RelWithDebInfo}"
+extra=()
+if [ "${TW_SANITIZE:-0}" = "1" ]; then extra+=(-DTW_SANITIZE=ON); fi
+echo "build: configuring $dir ($type${TW_SANITIZE:+, sanitizers})"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${extra[@]}" > "$dir.configure.log" 2>&1 \
+  || { cat "$dir.configure.log"; exit 1; }
+echo "build: compiling with $(nproc) jobs"
+cmake --build "$dir" -j "$(nproc)"

@@ -1,0 +1,142 @@
+// Parses arguments strictly: unknown options, missing or malformed values are usage errors.
+#include "platform/app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace tw {
+namespace {
+
+bool ParseInt(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: torqway [options]                 play\n"
+         "       torqway sim [options]             run a scene headless, as fast as possible\n"
+         "       torqway prefs list|get KEY|set KEY VALUE|reset   read or edit the save\n"
+         "\n"
+         "options:\n"
+         "  --scene NAME        scene to start in (default: the first of the build list)\n"
+         "  --fullscreen        start in fullscreen (F11 toggles)\n"
+         "  --quality N         graphics quality 0 Low, 1 Medium, 2 High, 3 Ultra\n"
+         "  --handheld          behave as a phone: touch controls, mouse acts as a finger\n"
+         "  --seed N            seed of the game's random generator\n"
+         "  --data-dir DIR      folder of the save, the log and downloads\n"
+         "  --content-dir DIR   folder of the game's content (to play a modified copy)\n"
+         "  --frames N          play N frames and quit (offscreen when there is no display)\n"
+         "  --screenshot FILE   with --frames: save the last frame as a PNG\n"
+         "sim options:\n"
+         "  --seconds S         game seconds to run (default 10)\n"
+         "  --car INDEX         drive this catalogue car\n"
+         "  --input FILE        timed input events, one per line: SECONDS EVENT [VALUE]\n"
+         "  --trace FILE        write a CSV row per physics step\n"
+         "  --no-traffic        run the level without traffic\n"
+         "  --help, --version\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  AppOptions& o = r.options;
+  bool sawMode = false;
+  auto fail = [&](std::string msg) {
+    r.error = std::move(msg);
+    return r;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.mode = AppMode::Help;
+      return r;
+    } else if (a == "--version") {
+      o.mode = AppMode::Version;
+      return r;
+    } else if (a == "--scene") {
+      if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--handheld") {
+      o.handheld = true;
+    } else if (a == "--no-traffic") {
+      o.noTraffic = true;
+    } else if (a == "--quality") {
+      long long q;
+      if (!value(v) || !ParseInt(v, q) || q < 0 || q > 3)
+        return fail("--quality needs a level from 0 to 3");
+      o.quality = static_cast<int>(q);
+    } else if (a == "--seed") {
+      long long s;
+      if (!value(v) || !ParseInt(v, s) || s < 0) return fail("--seed needs a whole number of 0 or more");
+      o.seed = static_cast<unsigned long long>(s);
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+    } else if (a == "--content-dir") {
+      if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content-dir needs a folder");
+    } else if (a == "--frames") {
+      long long f;
+      if (!value(v) || !ParseInt(v, f) || f < 1 || f > 10000000) return fail("--frames needs a count of 1 or more");
+      o.frames = static_cast<int>(f);
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name");
+    } else if (a == "--seconds") {
+      if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0 || o.seconds > 1e7)
+        return fail("--seconds needs a number of seconds (0 or more)");
+    } else if (a == "--car") {
+      long long c;
+      if (!value(v) || !ParseInt(v, c) || c < 0 || c > 1000000) return fail("--car needs a car index (0 or more)");
+      o.car = static_cast<int>(c);
+    } else if (a == "--input") {
+      if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");
+    } else if (a == "--trace") {
+      if (!value(o.traceFile) || o.traceFile.empty()) return fail("--trace needs a file");
+    } else if (!a.empty() && a[0] == '-') {
+      return fail(fmt::format("unknown option {}", a));
+    } else if (!sawMode && a == "sim") {
+      o.mode = AppMode::Sim;
+      sawMode = true;
+    } else if (!sawMode && a == "prefs") {
+      o.mode = AppMode::Prefs;
+      sawMode = true;
+    } else if (o.mode == AppMode::Prefs) {
+      o.prefsArgs.push_back(a);
+    } else {
+      return fail(fmt::format("unexpected argument {}", a));
+    }
+  }
+  if (!o.screenshot.empty() && o.frames == 0 && o.mode == AppMode::Play)
+    return fail("--screenshot needs --frames");
+  if (o.mode == AppMode::Prefs) {
+    const auto& p = o.prefsArgs;
+    if (p.empty()) return fail("prefs needs list, get KEY, set KEY VALUE or reset");
+    const std::string& sub = p[0];
+    size_t want = sub == "list" || sub == "reset" ? 1 : sub == "get" ? 2 : sub == "set" ? 3 : 0;
+    if (want == 0) return fail(fmt::format("unknown prefs command {}", sub));
+    if (p.size() != want)
+      return fail(fmt::format("prefs {} takes {} argument{}", sub, want - 1, want == 2 ? "" : "s"));
+  }
+  return r;
+}
+
+}  // namespace tw

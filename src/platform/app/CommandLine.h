@@ -1,0 +1,44 @@
+// The command line of the torqway executable: play, `sim`, `prefs`, `--help`, `--version`.
+// Options may stand before or after a subcommand.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+enum class AppMode { Play, Sim, Prefs, Help, Version };
+
+struct AppOptions {
+  AppMode mode = AppMode::Play;
+  // Shared by every mode.
+  std::string dataDir;     // empty: the user's data folder
+  std::string contentDir;  // empty: beside the executable, else the source tree
+  std::optional<unsigned long long> seed;
+  // Play.
+  std::string scene;  // empty: the first scene of the build list
+  bool fullscreen = false;
+  std::optional<int> quality;
+  bool handheld = false;
+  int frames = 0;          // > 0: play this many frames and quit
+  std::string screenshot;  // with frames: save the last frame here
+  // Sim.
+  double seconds = 10.0;
+  std::optional<int> car;
+  std::string inputFile;
+  std::string traceFile;
+  bool noTraffic = false;
+  // Prefs.
+  std::vector<std::string> prefsArgs;  // list | get KEY | set KEY VALUE | reset
+};
+
+struct ParseResult {
+  AppOptions options;
+  std::string error;  // non-empty: a usage error, to print with the usage text (exit 2)
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace tw

@@ -1,0 +1,88 @@
+// Storage of the game's extension points, and the sim input parser.
+#include "platform/app/GameHooks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <sstream>
+
+namespace tw {
+namespace {
+struct Store {
+  std::vector<std::function<void(World&, const AppOptions&)>> startups;
+  std::vector<SimInputHandler> inputs;
+  std::vector<TraceColumns> columns;
+  std::vector<std::function<void(World&, SummaryFields&)>> summaries;
+};
+Store& S() {
+  static Store s;
+  return s;
+}
+}  // namespace
+
+void GameHooks::AddStartup(std::function<void(World&, const AppOptions&)> fn) { S().startups.push_back(std::move(fn)); }
+void GameHooks::AddSimInput(SimInputHandler h) {
+  auto& v = S().inputs;
+  std::erase_if(v, [&](const SimInputHandler& x) { return x.name == h.name; });
+  v.push_back(std::move(h));
+}
+void GameHooks::AddTraceColumns(TraceColumns c) { S().columns.push_back(std::move(c)); }
+void GameHooks::AddSummary(std::function<void(World&, SummaryFields&)> fn) { S().summaries.push_back(std::move(fn)); }
+
+const std::vector<std::function<void(World&, const AppOptions&)>>& GameHooks::startups() { return S().startups; }
+const SimInputHandler* GameHooks::FindSimInput(const std::string& name) {
+  for (auto& h : S().inputs)
+    if (h.name == name) return &h;
+  return nullptr;
+}
+const std::vector<TraceColumns>& GameHooks::traceColumns() { return S().columns; }
+const std::vector<std::function<void(World&, SummaryFields&)>>& GameHooks::summaries() { return S().summaries; }
+
+bool ParseSimInput(const std::string& text, std::vector<SimEvent>& out, std::string& error) {
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  out.clear();
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    std::istringstream words(raw);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty()) continue;
+    SimEvent e;
+    e.line = lineNo;
+    try {
+      size_t used = 0;
+      e.seconds = std::stod(w[0], &used);
+      if (used != w[0].size() || !std::isfinite(e.seconds) || e.seconds < 0) throw std::invalid_argument("");
+    } catch (...) {
+      error = fmt::format("line {}: '{}' is not a time in seconds", lineNo, w[0]);
+      return false;
+    }
+    if (w.size() < 2) {
+      error = fmt::format("line {}: an event name must follow the time", lineNo);
+      return false;
+    }
+    e.name = w[1];
+    e.args.assign(w.begin() + 2, w.end());
+    const SimInputHandler* h = GameHooks::FindSimInput(e.name);
+    if (!h) {
+      error = fmt::format("line {}: unknown event '{}'", lineNo, e.name);
+      return false;
+    }
+    if (h->validate) {
+      std::string problem = h->validate(e.args);
+      if (!problem.empty()) {
+        error = fmt::format("line {}: {}", lineNo, problem);
+        return false;
+      }
+    }
+    out.push_back(std::move(e));
+  }
+  // Events apply in time order; equal times keep the file's order.
+  std::stable_sort(out.begin(), out.end(), [](const SimEvent& a, const SimEvent& b) { return a.seconds < b.seconds; });
+  return true;
+}
+
+}  // namespace tw

@@ -1,0 +1,15 @@
+// The start scene's holder of the settings record's life cycle: start-up when created, a save
+// when focus is lost, the application quits or the holder is destroyed.
+#pragma once
+
+#include "state/Singleton.h"
+
+class MainManager : public GenericSingleton<MainManager> {
+ public:
+  void OnCreated() override;
+  void OnStart() override;
+  void OnFocus(bool hasFocus) override;
+  // Replaces the singleton's quit hook: the save matters more than clearing the instance.
+  void OnQuit() override;
+  void OnDestroyed() override;
+};

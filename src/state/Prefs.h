@@ -1,0 +1,30 @@
+// Names of the fixed preference keys and of the UI canvases (each constant's value is its name).
+#pragma once
+
+struct Prefs {
+  static constexpr const char* FirstGameRun = "FirstGameRun";
+  static constexpr const char* MoneyInBank = "MoneyInBank";
+  static constexpr const char* ControllerType = "ControllerType";
+  static constexpr const char* SelectedCarIndex = "SelectedCarIndex";
+  static constexpr const char* SelectedColorIndex = "SelectedColorIndex";
+  static constexpr const char* SelectedWheelIndex = "SelectedWheelIndex";
+  static constexpr const char* TutorialShowTimes = "TutorialShowTimes";
+  static constexpr const char* QualityLevel = "QualityLevel";
+  static constexpr const char* SfxVolume = "SfxVolume";
+  static constexpr const char* MusicVolume = "MusicVolume";
+};
+
+struct Canvases {
+  static constexpr const char* MainMenu = "MainMenu";
+  static constexpr const char* SelectVehicle = "SelectVehicle";
+  static constexpr const char* SelectMap = "SelectMap";
+  static constexpr const char* Settings = "Settings";
+  static constexpr const char* Quit = "Quit";
+  static constexpr const char* Buy = "Buy";
+  static constexpr const char* FreeCash = "FreeCash";
+  static constexpr const char* TopBar = "TopBar";
+  static constexpr const char* GamePlay = "GamePlay";
+  static constexpr const char* Pause = "Pause";
+  static constexpr const char* LevelComplete = "LevelComplete";
+  static constexpr const char* Tutorial = "Tutorial";
+};

@@ -1,0 +1,116 @@
+// Options, notifications and the life cycle of the settings holder.
+#include "StateFixture.h"
+
+#include "state/Immortality.h"
+#include "state/MainManager.h"
+#include "state/Singleton.h"
+
+TEST_F(StateTest, ChangeNotificationsCallTheLastListenerOnly) {
+  int first = 0, second = 0, sfx = 0;
+  settings.DelControllerType.Set([&](int) { ++first; });
+  settings.DelControllerType.Set([&](int c) { second = c; });
+  settings.FncChangeControls(2);
+  EXPECT_EQ(settings.ControlType, 2);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 2);
+  settings.DelSfxSettings.Set([&] { ++sfx; });
+  settings.UiChangeMusicSettings(0);
+  settings.UiChangeSfxSettings(1);
+  EXPECT_EQ(sfx, 2);  // one listener serves both volumes
+  EXPECT_FLOAT_EQ(settings.MusicVolume, 0);
+  EXPECT_FALSE(store.HasKey("ControllerType"));  // changes reach the store at the next save
+}
+
+TEST_F(StateTest, NoListenerOrGoneListenerIsNotCalled) {
+  settings.FncChangeControls(1);
+  EXPECT_EQ(settings.ControlType, 1);
+  tw::World w;
+  auto* holder = w.CreateObject("Car");
+  int calls = 0;
+  settings.DelControllerType.Set([&](int) { ++calls; }, holder);
+  settings.FncChangeControls(2);
+  EXPECT_EQ(calls, 1);
+  w.DestroyImmediate(holder);
+  settings.FncChangeControls(0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(settings.ControlType, 0);
+}
+
+TEST_F(StateTest, MainManagerLoadsOnCreationSavesOnFocusLossQuitAndDestroy) {
+  tw::World w;
+  auto* o = w.CreateObject("MainManager");
+  o->AddComponent<MainManager>();
+  EXPECT_EQ(Key("FirstGameRun"), 1);
+  w.StepFrame();
+  settings.ControlType = 1;
+  w.SendFocus(true);  // regaining focus loads nothing
+  EXPECT_EQ(settings.ControlType, 1);
+  EXPECT_FALSE(store.HasKey("ControllerType"));
+  w.SendFocus(false);
+  EXPECT_EQ(Key("ControllerType"), 1);
+  settings.ControlType = 2;
+  w.Shutdown();  // quit, then destruction: both save
+  EXPECT_EQ(Key("ControllerType"), 2);
+}
+
+namespace {
+class Lonely : public GenericSingleton<Lonely> {};
+}  // namespace
+TW_COMPONENT(Lonely) {}
+
+TEST(Singletons, InstanceCreatesNamedHolderOnceAndQuitClearsIt) {
+  tw::World w;
+  Lonely* a = Lonely::Instance();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->gameObject()->name(), "Lonely");
+  EXPECT_EQ(Lonely::Instance(), a);
+  w.Shutdown();
+  tw::World w2;
+  Lonely* b = Lonely::Instance();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->gameObject()->world(), &w2);
+}
+
+TEST(Singletons, TwoKeyDictionary) {
+  MultiKeyDictionary<std::string, int, float> d;
+  EXPECT_FALSE(d.ContainsKey("a", 1));
+  d["a"][1] = 2.5f;
+  EXPECT_TRUE(d.ContainsKey("a", 1));
+  EXPECT_FALSE(d.ContainsKey("a", 2));
+  EXPECT_TRUE(d["b"].empty());
+  EXPECT_TRUE(d.count("b"));
+}
+
+TEST(Immortal, SecondCopyFromALaterSceneIsDestroyedFirstStays) {
+  tw::World w;
+  w.SetSceneBuilder([](tw::World& world, const std::string&) {
+    auto* o = world.CreateObject("Manager");
+    o->AddComponent<Immortality>();
+    return true;
+  });
+  w.LoadSceneNow("A");
+  tw::GameObject* first = w.Find("Manager_Holder/Manager");
+  ASSERT_NE(first, nullptr);
+  w.LoadScene("A");
+  // The switch at the end of this frame creates the second copy, which attaches as the second
+  // child and is destroyed at the end of that same frame.
+  w.StepFrame();
+  tw::GameObject* holder = w.Find("Manager_Holder");
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->transform().childCount(), 1);
+  EXPECT_EQ(holder->transform().GetChild(0)->gameObject(), first);
+}
+
+TEST(Immortal, NotImmortalStaysOrdinary) {
+  tw::World w;
+  auto* o = w.CreateObject("Thing");
+  auto* i = o->AddComponent<Immortality>();
+  (void)i;
+  // Created hooks ran with the default (true): use a template copy with the flag off instead.
+  tw::GameObject tpl(nullptr, "Plain");
+  auto* c = tpl.AddComponent<Immortality>();
+  c->IsImmortal = false;
+  tw::GameObject* copy = w.Instantiate(tpl);
+  EXPECT_EQ(copy->transform().parent(), nullptr);
+  EXPECT_EQ(w.Find("Plain(Clone)_Holder"), nullptr);
+}
