@@ -1,0 +1,109 @@
+// Private to the content module: reads one content file (a scene, a template or a settings
+// asset) into objects, components and field values, then resolves its references once the
+// whole tree exists.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/content/ContentJson.h"
+#include "platform/content/ContentStore.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace tw {
+class EventList;
+class World;
+}  // namespace tw
+
+namespace tw::content {
+
+class ContentReader {
+ public:
+  // world: build into this World (a scene); null with `tree`: build a template owned by `tree`;
+  // both null: a settings asset (no objects, references only to resources).
+  ContentReader(ContentStore& store, std::string file, World* world,
+                std::vector<std::unique_ptr<GameObject>>* tree);
+
+  // Objects (ContentReader.cpp). `path` must point at `j`.
+  GameObject* BuildObject(const Json& j, GameObject* parent);
+
+  // Values (ContentReaderFields.cpp). Fields of a component, asset or record by name.
+  void ReadFields(const Json& fields, const TypeInfo& type, void* owner);
+  void ReadRecord(const Json& v, const TypeDesc& d, void* dst);
+  void ReadValue(const Json& v, const TypeDesc& d, void* dst);
+
+  // References (ContentReaderRefs.cpp): resolves everything recorded, in file order.
+  void Resolve();
+
+  [[noreturn]] void Fail(std::string_view problem) const {
+    content::Fail(file_, path.str(), problem);
+  }
+  [[noreturn]] void FailAt(const std::string& where, std::string_view problem) const {
+    content::Fail(file_, where, problem);
+  }
+  const std::string& file() const { return file_; }
+
+  JsonPath path;
+  std::vector<GameObject*> roots;         // the file's top-level objects, for paths
+  std::vector<GameObject*> createdRoots;  // every root object made in the World (to undo)
+
+ private:
+  struct PendingRef {
+    void* dst;
+    const TypeDesc* desc;
+    std::string text;
+    std::string where;
+  };
+  struct PendingCall {
+    EventList* list;
+    std::size_t index;
+    std::string target;
+    bool hasArg;
+    std::string where;
+  };
+
+  GameObject* NewObject(std::string name, GameObject* parent);
+  GameObject* BuildInstance(const Json& j, GameObject* parent);
+  // name/tag/layer/active/transform of an object entry or an override.
+  void ApplyHeader(const Json& j, GameObject* o);
+  void ApplyTransform(const Json& j, GameObject* o);
+  void ApplyComponents(const Json& list, GameObject* o, bool overriding,
+                       std::unordered_set<const Component*>* overridden);
+  void ApplyOverride(const Json& j, GameObject* o,
+                     std::unordered_set<const Component*>* overridden);
+  GameObject* Clone(const GameObject& src, GameObject* parent,
+                    std::unordered_map<const Object*, Object*>& map);
+  void CountObject();
+
+  void ReadEventList(const Json& v, EventList* list);
+  float ReadFloat(const Json& v, const char* expected);
+  void ReadFloats(const Json& v, float* out, int n, const char* expected);
+
+  GameObject* FindPath(std::string_view p) const;
+  void ResolveRef(const PendingRef& r);
+  void ResolveCall(const PendingCall& c);
+
+  ContentStore& store_;
+  std::string file_;
+  World* world_;
+  std::vector<std::unique_ptr<GameObject>>* tree_;
+  std::size_t objectCount_ = 0;
+  std::vector<PendingRef> refs_;
+  std::vector<PendingCall> calls_;
+};
+
+// A scene file parsed when its asynchronous load started.
+struct ContentStore::Preparsed {
+  Json doc;
+  std::string display;
+  std::string error;  // the parse failed: the line to report at the switch
+};
+
+// Points every reference in the fields of `o`'s tree that leads to an original in `map` at its
+// copy (the same rule as World::Instantiate).
+void RemapTree(GameObject* o, const std::unordered_map<const Object*, Object*>& map);
+
+}  // namespace tw::content
