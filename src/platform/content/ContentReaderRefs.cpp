@@ -92,6 +92,11 @@ void ContentReader::ResolveCall(const PendingCall& pc) {
       FailAt(pc.where + "/method",
              fmt::format("{} has no method {}", call.component, Quote(call.method)));
   } else {
+    if (call.method == kObjectSetActive) {  // an operation of the object itself
+      if (!pc.hasArg || !std::holds_alternative<bool>(call.arg))
+        FailAt(pc.where, fmt::format("method {} needs a true or false argument (\"arg\")", Quote(call.method)));
+      return;
+    }
     for (auto& c : o->components())
       if (c->typeInfo() && (m = c->typeInfo()->FindMethod(call.method))) break;
     if (!m)

@@ -38,6 +38,10 @@ void EventList::Invoke() const {
     GameObject* target = call.target.get();
     if (!target) continue;
     if (call.component.empty()) {
+      if (call.method == kObjectSetActive) {
+        if (auto* on = std::get_if<bool>(&call.arg)) target->SetActive(*on);
+        continue;
+      }
       target->SendMessage(call.method, call.arg);
       continue;
     }

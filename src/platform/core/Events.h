@@ -66,10 +66,14 @@ class Slot {
   bool hasOwner_ = false;
 };
 
+// The one object-level operation an event list can call (with a bool argument).
+inline constexpr const char* kObjectSetActive = "SetActive";
+
 // One authored call of an event list: a method by name on a target object, with an argument.
 struct EventCall {
   Ref<GameObject> target;
-  std::string component;  // type name; empty: every component of the target that has the method
+  std::string component;  // type name; empty: every component of the target that has the method,
+                          // or the object's own SetActive
   std::string method;
   Value arg;
 };

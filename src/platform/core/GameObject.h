@@ -117,6 +117,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   bool persistent_ = false;      // survives scene loads
   bool destroyPending_ = false;  // destruction requested, not yet done
+  size_t worldIndex_ = 0;        // position in the World's object list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::type_index> componentTypes_;

@@ -51,6 +51,7 @@ void World::MakeCurrent() { g_current = this; }
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   auto o = std::make_unique<GameObject>(this, std::move(name));
   GameObject* raw = o.get();
+  raw->worldIndex_ = objects_.size();
   objects_.push_back(std::move(o));
   byName_[raw->name_].push_back(raw);
   byTag_[raw->tag_].push_back(raw);
@@ -370,10 +371,13 @@ void World::DestroyNow(GameObject* o) {
     GameObject* g = *it;
     g->transform_.children_.clear();
     g->transform_.parent_ = nullptr;
-    auto pos = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
-    if (pos != objects_.end()) {
-      std::unique_ptr<GameObject> owned = std::move(*pos);
-      *pos = std::move(objects_.back());
+    size_t at = g->worldIndex_;
+    if (at < objects_.size() && objects_[at].get() == g) {
+      std::unique_ptr<GameObject> owned = std::move(objects_[at]);
+      if (at + 1 != objects_.size()) {
+        objects_[at] = std::move(objects_.back());
+        objects_[at]->worldIndex_ = at;
+      }
       objects_.pop_back();
       owned.reset();
     }
@@ -659,6 +663,12 @@ bool World::LoadSceneNow(const std::string& name) {
 }
 
 void World::SwitchScene(const std::string& name) {
+  // An unknown scene leaves the current one as it is.
+  if (!buildScenes_.empty() &&
+      std::find(buildScenes_.begin(), buildScenes_.end(), name) == buildScenes_.end()) {
+    Log::Error("scene {} is not in the build list", name);
+    return;
+  }
   // Everything but the objects kept across loads goes, with its hooks.
   auto roots = roots_;
   for (GameObject* g : roots)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Events.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 
@@ -174,4 +175,37 @@ TEST_F(LifecycleTest, QuitHooksRunOnShutdown) {
   world.Shutdown();
   ASSERT_FALSE(g_log.empty());
   EXPECT_EQ(g_log.front(), "p:quit");
+}
+
+TEST_F(LifecycleTest, SceneOutsideBuildListLeavesCurrentSceneAlone) {
+  world.SetBuildScenes({"A", "B"});
+  world.SetSceneBuilder([](World& w, const std::string& name) {
+    w.CreateObject("In_" + name);
+    return true;
+  });
+  ASSERT_TRUE(world.LoadSceneNow("A"));
+  world.LoadScene("Missing");
+  world.StepFrame();
+  EXPECT_EQ(world.activeSceneName(), "A");
+  EXPECT_NE(world.Find("In_A"), nullptr);
+  EXPECT_TRUE(world.LoadScene(1));
+  world.StepFrame();
+  EXPECT_EQ(world.activeSceneName(), "B");
+  EXPECT_FALSE(world.LoadScene(2));
+}
+
+TEST_F(LifecycleTest, EventListCallsMethodsAndObjectSetActive) {
+  auto* a = world.CreateObject("A");
+  auto* p = a->AddComponent<Probe>();
+  auto* panel = world.CreateObject("Panel");
+  EventList list;
+  list.calls.push_back({a, "Probe", "Add", 3});
+  list.calls.push_back({panel, "", kObjectSetActive, false});
+  list.calls.push_back({Ref<GameObject>(), "", "Ping", {}});  // missing target: skipped
+  int extra = 0;
+  list.AddListener([&] { ++extra; });
+  list.Invoke();
+  EXPECT_EQ(p->value, 3);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(extra, 1);
 }
