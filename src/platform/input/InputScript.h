@@ -1,0 +1,56 @@
+// Input scripts: timed input events in a text file, injected into the input service by
+// `torqway sim --input FILE` and by tests. One event per line, "#" starts a comment:
+//
+//   <when> key down|up|tap <Key>                  tap: down now, up in the following frame
+//   <when> pointer move <x> <y>
+//   <when> pointer down|up|click <button> <x> <y>  button: 0|1|2 or left|right|middle
+//   <when> touch begin|move|end <finger> <x> <y>
+//   <when> touch cancel <finger>
+//   <when> tilt <x> <y> <z>                        an accelerometer reading in g
+//   <when> controller add|remove [<pad>]
+//   <when> controller axis <axis> <value> [<pad>]  axis: leftx lefty rightx righty lefttrigger
+//   righttrigger <when> controller button <button> down|up [<pad>]   a b x y back guide start
+//   leftstick
+//                                                   rightstick leftshoulder rightshoulder
+//                                                   dpadup dpaddown dpadleft dpadright
+//   <when> focus lost|gained
+//   <when> quit
+//
+// <when> is a frame number ("120": at the input stage of frame 120, the first frame being 1) or
+// seconds of real time since start ("2.5s": the first frame that reaches it). Positions are
+// pixels from the top-left corner. Within each kind, times must not go backwards.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/InputEvent.h"
+
+namespace tw {
+
+class InputScript {
+ public:
+  struct Entry {
+    bool bySeconds = false;
+    long frame = 0;
+    double seconds = 0;
+    InputEvent event;
+    int line = 0;
+  };
+
+  // Parses a script. On failure returns false and sets `error` to one line:
+  // "<sourceName>:<line>: <what is wrong>".
+  static bool Parse(std::string_view text, std::string_view sourceName, InputScript& out,
+                    std::string& error);
+  // Reads and parses a file; a file that cannot be read is an error of the same form.
+  static bool Load(const std::string& path, InputScript& out, std::string& error);
+
+  const std::vector<Entry>& entries() const { return entries_; }
+  void Add(Entry e) { entries_.push_back(std::move(e)); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+}  // namespace tw
