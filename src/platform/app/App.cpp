@@ -1,13 +1,222 @@
-// Command line and main loop.
+// The application: sets up the data folder, the log and the save, the content, the World and
+// its back-ends, then runs the windowed loop, a headless `sim` run or the save tool.
 #include "platform/app/App.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "platform/app/CommandLine.h"
+#include "platform/app/GameHooks.h"
+#include "platform/app/PrefsTool.h"
+#include "platform/app/SimRunner.h"
+#include "platform/audio/AudioService.h"
+#include "platform/content/Content.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/net/DataFolder.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/render/Renderer.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/UiSystem.h"
+
+#ifndef TW_VERSION
+#define TW_VERSION "0.0.0"
+#endif
+#ifndef TW_SOURCE_DIR
+#define TW_SOURCE_DIR "."
+#endif
 
 namespace tw {
+namespace fs = std::filesystem;
 
-int RunApp(int, char**) {
-  std::puts("torqway");
+namespace {
+
+fs::path ExecutableDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : exe.parent_path();
+}
+
+// The game's content: --content-dir, else content/ beside the executable, else the source tree
+// the executable was built from. Generated content (sounds) lives beside the executable.
+std::vector<std::string> ContentRoots(const AppOptions& o, std::string& error) {
+  fs::path exeDir = ExecutableDir();
+  fs::path main;
+  if (!o.contentDir.empty()) {
+    main = o.contentDir;
+    std::error_code ec;
+    if (!fs::is_directory(main, ec)) {
+      error = fmt::format("--content-dir {}: no such folder", o.contentDir);
+      return {};
+    }
+  } else if (fs::is_directory(exeDir / "content" / "Scenes")) {
+    main = exeDir / "content";
+  } else {
+    main = fs::path(TW_SOURCE_DIR) / "content";
+  }
+  return {main.string(), (exeDir / "generated").string()};
+}
+
+bool HasDisplay() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (d && *d) || (w && *w);
+}
+
+// Everything one run needs, torn down in the right order.
+class Session {
+ public:
+  int Run(const AppOptions& o);
+
+ private:
+  bool OpenSave(const AppOptions& o);
+  bool SetUpWorld(const AppOptions& o, bool headless, std::string& error);
+  int Play(const AppOptions& o);
+  std::string FirstScene(const AppOptions& o) const;
+
+  DataFolder folder_;
+  PrefStore store_;
+  std::unique_ptr<World> world_;
+};
+
+bool Session::OpenSave(const AppOptions& o) {
+  std::string error;
+  fs::path root = DataFolder::Resolve(o.dataDir, error);
+  if (root.empty() || !folder_.Open(root, error)) {
+    std::fprintf(stderr, "torqway: %s\n", error.c_str());
+    return false;
+  }
+  DataFolder::SetCurrent(&folder_);
+  Log::OpenFile((root / "torqway.log").string());
+  store_.Open((root / "prefs.db").string());  // falls back to memory with an error logged
+  PrefStore::SetCurrent(&store_);
+  return true;
+}
+
+bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error) {
+  std::vector<std::string> roots = ContentRoots(o, error);
+  if (roots.empty()) return false;
+  Resources::SetRoots(roots);
+
+  world_ = std::make_unique<World>();
+  World& w = *world_;
+  w.random().Seed(o.seed.value_or(headless ? 1 : static_cast<unsigned long long>(
+                                                     std::chrono::steady_clock::now().time_since_epoch().count())));
+  InstallPhysics(w);
+  InputOptions in;
+  in.handheld = o.handheld;
+  in.backend = headless ? InputBackendKind::Scripted : InputBackendKind::Sdl;
+  RenderOptions ro;
+  if (headless) {
+    ro.backend = RenderBackend::Null;
+  } else {
+    ro.backend = o.frames > 0 && !HasDisplay() ? RenderBackend::Offscreen : RenderBackend::Window;
+    ro.fullscreen = o.fullscreen;
+    ro.qualityLevel = o.quality.value_or(2);
+  }
+  Renderer* renderer = InstallRenderer(w, ro, &error);
+  if (!renderer) return false;
+  Input* input = InstallInput(w, in);
+  if (input && renderer) input->SetFullscreenToggle([renderer] { renderer->ToggleFullscreen(); });
+  InstallUi(w);
+  InstallTweens(w);
+  InstallAudio(w, headless ? AudioBackend::Null : AudioBackend::OpenALDefault);
+  if (!Content::Install(w, &error)) return false;
+  for (auto& fn : GameHooks::startups()) fn(w, o);
+  return true;
+}
+
+std::string Session::FirstScene(const AppOptions& o) const {
+  if (!o.scene.empty()) return o.scene;
+  const auto& list = world_->buildScenes();
+  return list.empty() ? std::string() : list.front();
+}
+
+int Session::Play(const AppOptions& o) {
+  World& w = *world_;
+  Renderer* renderer = w.service<Renderer>();
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (int frame = 0; !w.quitRequested(); ++frame) {
+    auto now = Clock::now();
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    if (o.frames > 0) dt = w.time().fixedDeltaTime;  // a fixed number of frames plays the same way every time
+    w.Frame(dt);
+    if (w.TakeSceneLoadFailure()) return 1;
+    if (o.frames > 0 && frame + 1 >= o.frames) {
+      if (!o.screenshot.empty() && renderer && !renderer->Screenshot(o.screenshot)) return 1;
+      break;
+    }
+  }
   return 0;
+}
+
+int Session::Run(const AppOptions& o) {
+  if (!OpenSave(o)) return 1;
+  if (o.mode == AppMode::Prefs) return RunPrefsTool(store_, o.prefsArgs);
+
+  const bool headless = o.mode == AppMode::Sim;
+  std::string error;
+  if (!SetUpWorld(o, headless, error)) {
+    std::fprintf(stderr, "torqway: %s\n", error.c_str());
+    return 1;
+  }
+  std::string scene = FirstScene(o);
+  const auto& list = world_->buildScenes();
+  if (scene.empty() || std::find(list.begin(), list.end(), scene) == list.end()) {
+    std::fprintf(stderr, "torqway: no scene named '%s' (the scenes are listed in scenes.json)\n", scene.c_str());
+    return 1;
+  }
+  if (!world_->LoadSceneNow(scene) || world_->TakeSceneLoadFailure()) return 1;
+
+  int status = 0;
+  if (headless) {
+    SimRunner sim(*world_, o);
+    status = sim.Run();
+  } else {
+    status = Play(o);
+  }
+  // The normal way out: quit hooks (the save), then every object goes.
+  world_->Shutdown();
+  world_.reset();
+  Resources::Clear();
+  return status;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ParseResult parsed = ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "torqway: %s\n%s", parsed.error.c_str(), UsageText().c_str());
+    return 2;
+  }
+  const AppOptions& o = parsed.options;
+  if (o.mode == AppMode::Help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (o.mode == AppMode::Version) {
+    std::printf("torqway %s\n", TW_VERSION);
+    return 0;
+  }
+  // Headless runs keep standard error for errors and the summary for standard output.
+  if (o.mode != AppMode::Play) Log::SetEcho(false);
+  Session session;
+  return session.Run(o);
 }
 
 }  // namespace tw

@@ -667,6 +667,7 @@ void World::SwitchScene(const std::string& name) {
   if (!buildScenes_.empty() &&
       std::find(buildScenes_.begin(), buildScenes_.end(), name) == buildScenes_.end()) {
     Log::Error("scene {} is not in the build list", name);
+    sceneLoadFailed_ = true;
     return;
   }
   // Everything but the objects kept across loads goes, with its hooks.
@@ -681,6 +682,7 @@ void World::SwitchScene(const std::string& name) {
   if (sceneBuilder_ && !sceneBuilder_(*this, name)) {
     Log::Error("scene {} could not be loaded", name);
     activeScene_ = previous;
+    sceneLoadFailed_ = true;
     return;
   }
   RunStage(Stage::SceneLoaded);

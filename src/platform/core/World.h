@@ -9,6 +9,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -145,6 +146,8 @@ class World {
   // Switches now (start-up and tests).
   bool LoadSceneNow(const std::string& name);
   const std::string& activeSceneName() const { return activeScene_; }
+  // True once after a scene switch failed to build (the app then exits with status 1).
+  bool TakeSceneLoadFailure() { return std::exchange(sceneLoadFailed_, false); }
   int activeSceneIndex() const;
 
   // ---- internal, for GameObject and the content loader
@@ -203,6 +206,7 @@ class World {
   std::shared_ptr<SceneLoadOperation> asyncOp_;
   int assembling_ = 0;
   bool quitRequested_ = false;
+  bool sceneLoadFailed_ = false;
   bool shutDown_ = false;
   bool liveDirty_ = false;
   World* previous_ = nullptr;

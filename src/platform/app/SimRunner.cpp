@@ -1,0 +1,194 @@
+// Headless runs. Event times and the run's length count the run's clock (frames × step), which
+// is game time unless the game pauses; a paused game still sees its resume events.
+#include "platform/app/SimRunner.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputEvent.h"
+#include "platform/input/Key.h"
+
+namespace tw {
+namespace {
+
+bool ParseFloat(const std::string& s, float& out) {
+  try {
+    size_t used = 0;
+    out = std::stof(s, &used);
+    return used == s.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+
+const int kSimAxisSource = 0;  // identity of the sim's virtual-axis writer
+
+std::string JsonQuote(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20)
+          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+        else
+          out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+void RegisterPlatformSimInputs() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  GameHooks::AddSimInput({"key",
+                          [](const std::vector<std::string>& a) -> std::string {
+                            if (a.size() != 2 || (a[1] != "down" && a[1] != "up"))
+                              return "key needs a key name and down or up";
+                            if (!KeyFromName(a[0])) return fmt::format("unknown key '{}'", a[0]);
+                            return "";
+                          },
+                          [](World& w, const std::vector<std::string>& a) {
+                            if (Input* in = w.service<Input>())
+                              in->Inject(InputEvent::KeyEvent(*KeyFromName(a[0]), a[1] == "down"));
+                          }});
+  GameHooks::AddSimInput({"axis",
+                          [](const std::vector<std::string>& a) -> std::string {
+                            float v;
+                            if (a.size() != 1 || !ParseFloat(a[0], v) || v < -1 || v > 1)
+                              return "axis needs a value from -1 to 1";
+                            return "";
+                          },
+                          [](World& w, const std::vector<std::string>& a) {
+                            float v = 0;
+                            ParseFloat(a[0], v);
+                            if (Input* in = w.service<Input>()) {
+                              if (v == 0)
+                                in->ClearVirtualAxis("Horizontal", &kSimAxisSource);
+                              else
+                                in->SetVirtualAxis("Horizontal", &kSimAxisSource, v);
+                            }
+                          }});
+  GameHooks::AddSimInput({"tilt",
+                          [](const std::vector<std::string>& a) -> std::string {
+                            float v;
+                            if (a.size() != 1 || !ParseFloat(a[0], v) || std::fabs(v) > 4)
+                              return "tilt needs an x acceleration in g from -4 to 4";
+                            return "";
+                          },
+                          [](World& w, const std::vector<std::string>& a) {
+                            float v = 0;
+                            ParseFloat(a[0], v);
+                            if (Input* in = w.service<Input>())
+                              in->Inject(InputEvent::AccelerationEvent({v, 0, -1}));
+                          }});
+  GameHooks::AddSimInput({"press",
+                          [](const std::vector<std::string>& a) -> std::string {
+                            return a.size() == 1 ? "" : "press needs one button object name";
+                          },
+                          [](World& w, const std::vector<std::string>& a) {
+                            GameObject* g = w.Find(a[0]);
+                            if (!g || !g->SendMessage("Click"))
+                              Log::Error("press {}: no active button of that name", a[0]);
+                          }});
+}
+
+SimRunner::~SimRunner() {
+  if (trace_) std::fclose(trace_);
+}
+
+void SimRunner::WriteTraceRow() {
+  if (!trace_ || traceFailed_) return;
+  const Time& t = world_.time();
+  line_.clear();
+  fmt::format_to(std::back_inserter(line_), "{},{:.9g}", t.physicsStepCount + 1, t.fixedTime);
+  for (const TraceColumns& c : GameHooks::traceColumns()) {
+    row_.clear();
+    c.values(world_, row_);
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      line_ += ',';
+      if (i < row_.size()) line_ += row_[i];
+    }
+  }
+  line_ += '\n';
+  if (std::fwrite(line_.data(), 1, line_.size(), trace_) != line_.size()) {
+    traceFailed_ = true;
+    Log::Error("{}: the trace could not be written", options_.traceFile);
+  }
+}
+
+int SimRunner::Run() {
+  RegisterPlatformSimInputs();
+  if (!options_.inputFile.empty()) {
+    std::ifstream in(options_.inputFile);
+    if (!in) {
+      std::fprintf(stderr, "torqway: %s: cannot be read\n", options_.inputFile.c_str());
+      return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!ParseSimInput(text.str(), events_, error)) {
+      std::fprintf(stderr, "torqway: %s: %s\n", options_.inputFile.c_str(), error.c_str());
+      return 1;
+    }
+  }
+  if (!options_.traceFile.empty()) {
+    trace_ = std::fopen(options_.traceFile.c_str(), "w");
+    if (!trace_) {
+      std::fprintf(stderr, "torqway: %s: cannot be written\n", options_.traceFile.c_str());
+      return 1;
+    }
+    std::string header = "step,time";
+    for (const TraceColumns& c : GameHooks::traceColumns())
+      for (const std::string& n : c.names) header += "," + n;
+    header += '\n';
+    std::fputs(header.c_str(), trace_);
+    // After the physics world's own handler: the row shows the state after the step.
+    world_.AddStageHandler(Stage::PhysicsWorld, [this] { WriteTraceRow(); });
+  }
+
+  const double step = world_.time().fixedDeltaTime;
+  const long frames = std::lround(options_.seconds / step);
+  size_t next = 0;
+  for (long f = 1; f <= frames && !world_.quitRequested(); ++f) {
+    const double clock = f * step;
+    while (next < events_.size() && events_[next].seconds <= clock + 1e-9) {
+      const SimEvent& e = events_[next++];
+      if (const SimInputHandler* h = GameHooks::FindSimInput(e.name)) h->apply(world_, e.args);
+    }
+    world_.StepFrame();
+    if (world_.TakeSceneLoadFailure()) return 1;
+  }
+  if (trace_ && std::fflush(trace_) != 0) traceFailed_ = true;
+
+  SummaryFields fields;
+  fields.emplace_back("scene", JsonQuote(world_.activeSceneName()));
+  fields.emplace_back("frames", std::to_string(world_.time().frameCount));
+  fields.emplace_back("steps", std::to_string(world_.time().physicsStepCount));
+  fields.emplace_back("time", fmt::format("{:.9g}", world_.time().time));
+  for (auto& fn : GameHooks::summaries()) fn(world_, fields);
+  std::string json = "{";
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) json += ",";
+    json += JsonQuote(fields[i].first) + ":" + fields[i].second;
+  }
+  json += "}";
+  std::printf("%s\n", json.c_str());
+  std::fflush(stdout);
+  return traceFailed_ ? 1 : 0;
+}
+
+}  // namespace tw

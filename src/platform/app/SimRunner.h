@@ -1,0 +1,38 @@
+// A headless run: the scene plays one frame per physics step as fast as the machine allows,
+// with timed input events, an optional per-step trace and a one-line JSON summary.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/app/CommandLine.h"
+#include "platform/app/GameHooks.h"
+
+namespace tw {
+
+class World;
+
+class SimRunner {
+ public:
+  SimRunner(World& world, const AppOptions& options) : world_(world), options_(options) {}
+  ~SimRunner();
+  // Returns the exit status. Prints the summary on standard output.
+  int Run();
+
+ private:
+  void WriteTraceRow();
+
+  World& world_;
+  const AppOptions& options_;
+  std::vector<SimEvent> events_;
+  FILE* trace_ = nullptr;
+  std::vector<std::string> row_;
+  std::string line_;
+  bool traceFailed_ = false;
+};
+
+// The platform's own sim input events: key, axis, tilt, press.
+void RegisterPlatformSimInputs();
+
+}  // namespace tw
