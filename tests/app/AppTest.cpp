@@ -1,0 +1,131 @@
+// The executable end to end: options, the save tool and headless runs on a fixture content tree.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/app/CommandLine.h"
+#include "support/RunProgram.h"
+#include "support/TestSupport.h"
+
+using tw::test::RunTorqway;
+
+namespace {
+std::string Fixture() { return tw::test::SourceDir() + "/tests/fixtures/app"; }
+}  // namespace
+
+TEST(CommandLine, TableOfArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    tw::AppMode mode;
+  } cases[] = {
+      {{}, true, tw::AppMode::Play},
+      {{"--help"}, true, tw::AppMode::Help},
+      {{"--version"}, true, tw::AppMode::Version},
+      {{"sim", "--seconds", "2", "--seed", "7"}, true, tw::AppMode::Sim},
+      {{"--data-dir", "/tmp/x", "prefs", "list"}, true, tw::AppMode::Prefs},
+      {{"prefs", "list", "--data-dir", "/tmp/x"}, true, tw::AppMode::Prefs},
+      {{"prefs", "set", "K", "1"}, true, tw::AppMode::Prefs},
+      {{"--frobnicate"}, false, tw::AppMode::Play},
+      {{"--quality", "7"}, false, tw::AppMode::Play},
+      {{"--seed"}, false, tw::AppMode::Play},
+      {{"sim", "--seconds", "abc"}, false, tw::AppMode::Sim},
+      {{"prefs"}, false, tw::AppMode::Prefs},
+      {{"prefs", "get"}, false, tw::AppMode::Prefs},
+      {{"prefs", "explode"}, false, tw::AppMode::Prefs},
+      {{"--screenshot", "a.png"}, false, tw::AppMode::Play},
+      {{"extra"}, false, tw::AppMode::Play},
+  };
+  for (auto& c : cases) {
+    auto r = tw::ParseCommandLine(c.args);
+    std::string joined;
+    for (auto& a : c.args) joined += a + " ";
+    EXPECT_EQ(r.error.empty(), c.ok) << joined << ": " << r.error;
+    if (c.ok) EXPECT_EQ(r.options.mode, c.mode) << joined;
+  }
+  auto r = tw::ParseCommandLine({"prefs", "list", "--data-dir", "/tmp/x"});
+  EXPECT_EQ(r.options.dataDir, "/tmp/x");
+}
+
+TEST(App, HelpVersionAndUsageErrors) {
+  auto help = RunTorqway({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: torqway"), std::string::npos);
+  auto version = RunTorqway({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("torqway ", 0), 0u);
+  auto bad = RunTorqway({"--no-such-option"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("unknown option --no-such-option"), std::string::npos);
+  EXPECT_NE(bad.err.find("usage:"), std::string::npos);
+}
+
+TEST(App, SimOnStartSceneLeavesTheFreshInstallSave) {
+  tw::test::TempDir data;
+  auto sim = RunTorqway({"sim", "--content-dir", Fixture(), "--data-dir", data.str(), "--seconds", "1"});
+  ASSERT_EQ(sim.status, 0) << sim.err;
+  EXPECT_NE(sim.out.find("\"scene\":\"Start\""), std::string::npos) << sim.out;
+  auto list = RunTorqway({"prefs", "list", "--data-dir", data.str()});
+  ASSERT_EQ(list.status, 0) << list.err;
+  const std::string& o = list.out;
+  for (const char* line : {"FirstGameRun int 1", "MoneyInBank int 0", "SelectedCarIndex int 0",
+                           "Alpha int 1", "Beta int 0", "AlphaRed int 1", "AlphaBlue int 0",
+                           "AlphaAlpha_WS_1 int 1", "AlphaAlpha_WS_2 int 0", "ControllerType int 0",
+                           "QualityLevel int 0"})
+    EXPECT_NE(o.find(std::string(line) + "\n"), std::string::npos) << line << " missing in:\n" << o;
+  // Quitting saved the options with their defaults.
+  EXPECT_NE(o.find("SfxVolume float 1"), std::string::npos) << o;
+}
+
+TEST(App, PrefsToolGetSetResetKeepTypes) {
+  tw::test::TempDir data;
+  EXPECT_EQ(RunTorqway({"--data-dir", data.str(), "prefs", "set", "MoneyInBank", "500"}).status, 0);
+  auto get = RunTorqway({"prefs", "get", "MoneyInBank", "--data-dir", data.str()});
+  EXPECT_EQ(get.status, 0);
+  EXPECT_EQ(get.out, "500\n");
+  // The key holds a whole number: text is refused and the value kept.
+  auto wrong = RunTorqway({"--data-dir", data.str(), "prefs", "set", "MoneyInBank", "lots"});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(RunTorqway({"prefs", "get", "MoneyInBank", "--data-dir", data.str()}).out, "500\n");
+  EXPECT_EQ(RunTorqway({"--data-dir", data.str(), "prefs", "set", "SfxVolume", "0.5"}).status, 0);
+  EXPECT_EQ(RunTorqway({"--data-dir", data.str(), "prefs", "set", "Name", "two words"}).status, 0);
+  auto list = RunTorqway({"--data-dir", data.str(), "prefs", "list"});
+  EXPECT_NE(list.out.find("SfxVolume float 0.5"), std::string::npos) << list.out;
+  auto missing = RunTorqway({"--data-dir", data.str(), "prefs", "get", "Nope"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(RunTorqway({"--data-dir", data.str(), "prefs", "reset"}).status, 0);
+  EXPECT_EQ(RunTorqway({"--data-dir", data.str(), "prefs", "list"}).out, "");
+}
+
+TEST(App, BadInputFileFailsWithItsLineBeforeTheRun) {
+  tw::test::TempDir data;
+  std::string input = data.str() + "/in.txt";
+  std::ofstream(input) << "# a comment\n0.5 key Up down\n\n1.0 explode now\n";
+  auto r = RunTorqway({"sim", "--content-dir", Fixture(), "--data-dir", data.str(), "--input", input});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("line 4: unknown event 'explode'"), std::string::npos) << r.err;
+  std::ofstream(input) << "x key Up down\n";
+  r = RunTorqway({"sim", "--content-dir", Fixture(), "--data-dir", data.str(), "--input", input});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("line 1:"), std::string::npos) << r.err;
+}
+
+TEST(App, UnknownSceneAndMissingContentAreOneLineErrors) {
+  tw::test::TempDir data;
+  auto r = RunTorqway({"sim", "--content-dir", Fixture(), "--data-dir", data.str(), "--scene", "Nowhere"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no scene named 'Nowhere'"), std::string::npos) << r.err;
+  r = RunTorqway({"sim", "--content-dir", data.str() + "/none", "--data-dir", data.str()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no such folder"), std::string::npos) << r.err;
+}
+
+TEST(App, BrokenSceneFileExitsOneWithFileAndPath) {
+  tw::test::TempDir dir;
+  std::filesystem::copy(Fixture(), dir.path() / "content", std::filesystem::copy_options::recursive);
+  std::ofstream(dir.path() / "content/Scenes/Other.json") << "{ \"objects\": [ { \"name\": 5 } ] }";
+  auto r = RunTorqway({"sim", "--content-dir", (dir.path() / "content").string(), "--data-dir",
+                       dir.str(), "--scene", "Other"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Other.json: /objects/0/name:"), std::string::npos) << r.err;
+}
