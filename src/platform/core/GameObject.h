@@ -2,6 +2,7 @@
 // (live objects) or by the resource store (templates, which never run hooks).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ class GameObject : public Object {
   World* world() const { return world_; }
   // Templates live outside the running scene; their components never receive hooks.
   bool isTemplate() const { return world_ == nullptr; }
+  // Order of creation within its World (stable ordering of notifications).
+  uint64_t creationIndex() const { return creationIndex_; }
+  // Destruction was asked for; the object goes at the end of the frame.
+  bool destroyPending() const { return destroyPending_; }
 
   // Adds a component; on a live active object its created and enabled hooks run before this
   // returns. Ownership stays with the object.
@@ -118,6 +123,7 @@ class GameObject : public Object {
   bool persistent_ = false;      // survives scene loads
   bool destroyPending_ = false;  // destruction requested, not yet done
   size_t worldIndex_ = 0;        // position in the World's object list
+  uint64_t creationIndex_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::type_index> componentTypes_;

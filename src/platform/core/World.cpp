@@ -52,6 +52,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   auto o = std::make_unique<GameObject>(this, std::move(name));
   GameObject* raw = o.get();
   raw->worldIndex_ = objects_.size();
+  raw->creationIndex_ = nextCreationIndex_++;
   objects_.push_back(std::move(o));
   byName_[raw->name_].push_back(raw);
   byTag_[raw->tag_].push_back(raw);

@@ -205,6 +205,7 @@ class World {
   std::string pendingScene_;
   std::shared_ptr<SceneLoadOperation> asyncOp_;
   int assembling_ = 0;
+  uint64_t nextCreationIndex_ = 1;
   bool quitRequested_ = false;
   bool sceneLoadFailed_ = false;
   bool shutDown_ = false;
