@@ -114,9 +114,13 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   w.random().Seed(o.seed.value_or(headless ? 1 : static_cast<unsigned long long>(
                                                      std::chrono::steady_clock::now().time_since_epoch().count())));
   InstallPhysics(w);
+  // Input first, then the canvas UI, then the renderer: the UI queues its drawing in the render
+  // stage ahead of the renderer's own handler, so the overlay shows the same frame's UI.
   InputOptions in;
   in.handheld = o.handheld;
   in.backend = headless ? InputBackendKind::Scripted : InputBackendKind::Sdl;
+  Input* input = InstallInput(w, in);
+  InstallUi(w);
   RenderOptions ro;
   if (headless) {
     ro.backend = RenderBackend::Null;
@@ -127,9 +131,7 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   }
   Renderer* renderer = InstallRenderer(w, ro, &error);
   if (!renderer) return false;
-  Input* input = InstallInput(w, in);
-  if (input && renderer) input->SetFullscreenToggle([renderer] { renderer->ToggleFullscreen(); });
-  InstallUi(w);
+  if (input) input->SetFullscreenToggle([renderer] { renderer->ToggleFullscreen(); });
   InstallTweens(w);
   InstallAudio(w, headless ? AudioBackend::Null : AudioBackend::OpenALDefault);
   if (!Content::Install(w, &error)) return false;

@@ -1,0 +1,364 @@
+// The GL back-end's shaders and shared GPU objects. Shader bodies stay GLSL ES 3.0-compatible;
+// the version line is chosen for the context (desktop 3.3 core or ES 3.0).
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
+#include "platform/render/internal/GlDevice.h"
+
+namespace tw {
+
+namespace {
+
+// Diffuse light is worked out per vertex (the game's low-poly faces are flat, so it matches per
+// pixel); the highlight and the shadow are per pixel. Fog uses the distance ahead of the camera,
+// which interpolates exactly across a triangle. Both keep the fragment work small for software
+// rasterisers.
+const char* const kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec3 aNrm0;
+layout(location = 9) in vec3 aNrm1;
+layout(location = 10) in vec3 aNrm2;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uUvST;
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadowPos;
+out float vDiffuse;
+out float vDepth;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 wp = model * vec4(aPos, 1.0);
+  vWorldPos = wp.xyz;
+  vec3 n = normalize(mat3(aNrm0, aNrm1, aNrm2) * aNormal);
+  vNormal = n;
+  vDiffuse = max(dot(n, -uLightDir), 0.0);
+  vDepth = dot(wp.xyz - uCameraPos, uCameraForward);
+  vUv = aUv * uUvST.xy + uUvST.zw;
+  vColor = aColor;
+  vShadowPos = uLightViewProj * wp;
+  gl_Position = uViewProj * wp;
+}
+)";
+
+// Variants are compiled per feature set (see LitVariant): software rasterisers run both sides of
+// every branch, so features a material does not use must not be in its shader at all.
+const char* const kLitFs = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadowPos;
+in float vDiffuse;
+in float vDepth;
+layout(location = 0) out vec4 oColor;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uAmbient;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uCameraPos;
+uniform float uMetallic;
+uniform float uGloss;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+#ifdef SHADOWS
+float Shadow() {
+  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  float bias = 0.0015 + 0.003 * (1.0 - vDiffuse);
+  // One lookup: the map's linear filtering already compares four texels.
+  float s = texture(uShadowMap, vec3(p.xy, p.z - bias));
+  // Outside the map: lit.
+  vec2 outside = step(vec2(1.0), p.xy) + step(p.xy, vec2(0.0));
+  return max(s, min(1.0, outside.x + outside.y + step(1.0, p.z)));
+}
+#endif
+void main() {
+  vec4 base = uColor * vColor;
+#ifdef TEXTURED
+  base *= texture(uTex, vUv);
+#endif
+  vec3 c = base.rgb;
+#ifdef LIT
+  float sh = 1.0;
+#ifdef SHADOWS
+  sh = Shadow();
+#endif
+  c = base.rgb * (1.0 - 0.6 * uMetallic) * (uAmbient + uLightColor * (vDiffuse * sh));
+#ifdef HIGHLIGHT
+  vec3 n = normalize(vNormal);
+  vec3 h = normalize(normalize(uCameraPos - vWorldPos) - uLightDir);
+  float highlight = pow(max(dot(n, h), 0.0), exp2(10.0 * uGloss + 1.0)) * mix(0.04, 0.9, uMetallic) * uGloss;
+  c += uLightColor * (highlight * sh * step(0.0001, vDiffuse));
+#endif
+#endif
+  c += uEmission;
+#if FOG != 0
+  float d = max(vDepth, 0.0);
+#if FOG == 1
+  float f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+#elif FOG == 2
+  float f = exp(-uFogParams.z * d);
+#else
+  float f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+#endif
+  c = mix(uFogColor, c, f);
+#endif
+  oColor = vec4(c, base.a);
+}
+)";
+
+const char* const kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uLightViewProj;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  gl_Position = uLightViewProj * model * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kDepthFs = R"(
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vec4(1.0); }
+)";
+
+// The sky: a grid over the viewport whose corners carry the gradient colour of their view
+// direction, so each pixel only interpolates.
+const char* const kSkyVs = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+out vec3 vColor;
+const int N = 16;
+void main() {
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID - cell * 6;
+  int cx = cell - (cell / N) * N;
+  int cy = cell / N;
+  int ox = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int oy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  vec2 p = vec2(float(cx + ox), float(cy + oy)) / float(N) * 2.0 - 1.0;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  vColor = dir.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(dir.y, 0.6))
+                        : mix(uSkyHorizon, uSkyGround, clamp(-dir.y * 5.0, 0.0, 1.0));
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFs = R"(
+in vec3 vColor;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+const char* const kSpriteVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uMatrix * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kSpriteFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+uniform sampler2D uTex;
+void main() { oColor = texture(uTex, vUv) * vColor; }
+)";
+
+GLuint Compile(GLenum type, const std::string& src, std::string* error) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = fmt::format("shader compile failed: {}", log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+bool Link(GlProgram& prog, const std::string& header, const char* vs, const char* fs,
+          std::string* error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, header + vs, error);
+  if (!v) return false;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, header + fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return false;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = fmt::format("shader link failed: {}", log);
+    glDeleteProgram(p);
+    return false;
+  }
+  prog.id = p;
+  auto loc = [p](const char* n) { return glGetUniformLocation(p, n); };
+  prog.viewProj = loc("uViewProj");
+  prog.lightViewProj = loc("uLightViewProj");
+  prog.uvST = loc("uUvST");
+  prog.color = loc("uColor");
+  prog.emission = loc("uEmission");
+  prog.ambient = loc("uAmbient");
+  prog.lightDir = loc("uLightDir");
+  prog.lightColor = loc("uLightColor");
+  prog.cameraPos = loc("uCameraPos");
+  prog.cameraForward = loc("uCameraForward");
+  prog.metallic = loc("uMetallic");
+  prog.gloss = loc("uGloss");
+  prog.fogColor = loc("uFogColor");
+  prog.fogParams = loc("uFogParams");
+  prog.tex = loc("uTex");
+  prog.shadowMap = loc("uShadowMap");
+  prog.invViewProj = loc("uInvViewProj");
+  prog.skyTop = loc("uSkyTop");
+  prog.skyHorizon = loc("uSkyHorizon");
+  prog.skyGround = loc("uSkyGround");
+  prog.matrix = loc("uMatrix");
+  glUseProgram(p);
+  if (prog.tex >= 0) glUniform1i(prog.tex, 0);
+  if (prog.shadowMap >= 0) glUniform1i(prog.shadowMap, 1);
+  return true;
+}
+
+GLuint MakeTexture(int w, int h, const unsigned char* rgba, bool mip) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+  return t;
+}
+
+}  // namespace
+
+std::string GlDevice::ShaderHeader() const {
+  return gles_ ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+               : "#version 330 core\n";
+}
+
+bool GlDevice::BuildPrograms(std::string* error) {
+  const std::string header = ShaderHeader();
+  // The plainest lit variant is built now so a broken driver is found at start-up.
+  return LitProgram(kLitVariantLit, error) && Link(depth_, header, kDepthVs, kDepthFs, error) &&
+         Link(sky_, header, kSkyVs, kSkyFs, error) &&
+         Link(sprite_, header, kSpriteVs, kSpriteFs, error);
+}
+
+GlProgram* GlDevice::LitProgram(int variant, std::string* error) {
+  GlProgram& p = litVariants_[static_cast<size_t>(variant) & 63];
+  if (p.id) return &p;
+  std::string header = ShaderHeader();
+  if (variant & kLitVariantLit) header += "#define LIT\n";
+  if (variant & kLitVariantTextured) header += "#define TEXTURED\n";
+  if (variant & kLitVariantHighlight) header += "#define HIGHLIGHT\n";
+  if (variant & kLitVariantShadows) header += "#define SHADOWS\n";
+  header += fmt::format("#define FOG {}\n", (variant >> kLitVariantFogShift) & 3);
+  std::string why;
+  if (!Link(p, header, kLitVs, kLitFs, &why)) {
+    if (error)
+      *error = why;
+    else
+      Log::Error("render: {}", why);
+    return nullptr;
+  }
+  return &p;
+}
+
+bool GlDevice::InitResources(std::string* error) {
+  if (!BuildPrograms(error)) return false;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  glGenVertexArrays(1, &emptyVao_);
+  const unsigned char white[4] = {255, 255, 255, 255};
+  whiteTex_ = MakeTexture(1, 1, white, false);
+  // A soft round dot: the default particle.
+  constexpr int n = 32;
+  std::vector<unsigned char> dot(n * n * 4);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+      float a = Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+      unsigned char* p = &dot[(static_cast<size_t>(y) * n + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<unsigned char>(a * a * 255.0f);
+    }
+  dotTex_ = MakeTexture(n, n, dot.data(), true);
+  glGenSamplers(1, &repeatSampler_);
+  glGenSamplers(1, &clampSampler_);
+  for (GLuint s : {repeatSampler_, clampSampler_}) {
+    const GLint wrap = s == repeatSampler_ ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  }
+  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &spriteVao_);
+  glGenBuffers(1, &spriteVbo_);
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex),
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  glBindVertexArray(0);
+  if (glGetError() != GL_NO_ERROR) {
+    if (error) *error = "setting up GPU objects failed";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tw

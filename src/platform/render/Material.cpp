@@ -1,0 +1,257 @@
+// Material properties, copies, and loading materials and images from files.
+#include "platform/render/Material.h"
+
+#include <fmt/format.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace tw {
+
+void Material::SetFloat(std::string_view p, float v) {
+  ++revision_;
+  for (auto& [k, val] : floats_)
+    if (k == p) {
+      val = v;
+      return;
+    }
+  floats_.emplace_back(std::string(p), v);
+}
+
+float Material::GetFloat(std::string_view p, float fallback) const {
+  for (auto& [k, val] : floats_)
+    if (k == p) return val;
+  return fallback;
+}
+
+bool Material::HasFloat(std::string_view p) const {
+  for (auto& kv : floats_)
+    if (kv.first == p) return true;
+  return false;
+}
+
+void Material::SetColor(std::string_view p, const Color& c) {
+  ++revision_;
+  if (p == "_Color") {
+    color = c;
+    return;
+  }
+  if (p == "_EmissionColor") {
+    emission = c;
+    return;
+  }
+  for (auto& [k, val] : colors_)
+    if (k == p) {
+      val = c;
+      return;
+    }
+  colors_.emplace_back(std::string(p), c);
+}
+
+Color Material::GetColor(std::string_view p) const {
+  if (p == "_Color") return color;
+  if (p == "_EmissionColor") return emission;
+  for (auto& [k, val] : colors_)
+    if (k == p) return val;
+  return Color::Black();
+}
+
+std::shared_ptr<Material> Material::Clone(std::string newName) const {
+  auto m = std::make_shared<Material>(newName.empty() ? name : std::move(newName));
+  m->color = color;
+  m->mainTexture = mainTexture;
+  m->mainTextureScale = mainTextureScale;
+  m->mainTextureOffset = mainTextureOffset;
+  m->emission = emission;
+  m->blend = blend;
+  m->lit = lit;
+  m->floats_ = floats_;
+  m->colors_ = colors_;
+  return m;
+}
+
+const std::shared_ptr<Material>& DefaultMaterial() {
+  static const std::shared_ptr<Material> m = [] {
+    auto d = std::make_shared<Material>("Default");
+    d->color = Color(0.8f, 0.8f, 0.8f, 1);
+    return d;
+  }();
+  return m;
+}
+
+// ---- JSON
+
+namespace {
+
+using nlohmann::json;
+
+struct JsonError {
+  std::string where, what;
+};
+
+Color ReadColor(const json& v, const std::string& where) {
+  if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+    throw JsonError{where, "expected [r, g, b] or [r, g, b, a]"};
+  float c[4] = {0, 0, 0, 1};
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].is_number()) throw JsonError{fmt::format("{}[{}]", where, i), "expected a number"};
+    c[i] = v[i].get<float>();
+  }
+  return {c[0], c[1], c[2], c[3]};
+}
+
+Vec2 ReadVec2(const json& v, const std::string& where) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    throw JsonError{where, "expected [x, y]"};
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
+}  // namespace
+
+std::unique_ptr<Material> ParseMaterialJson(const std::string& text, const std::string& path,
+                                            std::string* error) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    if (error) *error = fmt::format("{}: not valid JSON", path);
+    return nullptr;
+  }
+  try {
+    if (!doc.is_object()) throw JsonError{"$", "expected an object"};
+    auto m = std::make_unique<Material>(std::filesystem::path(path).stem().string());
+    // "x.material.json" names a material "x".
+    if (auto dot = m->name.find('.'); dot != std::string::npos) m->name.resize(dot);
+    for (auto& [key, v] : doc.items()) {
+      std::string where = "$." + key;
+      if (key == "name") {
+        if (!v.is_string() || v.get<std::string>().empty())
+          throw JsonError{where, "expected a non-empty string"};
+        m->name = v.get<std::string>();
+      } else if (key == "color") {
+        m->color = ReadColor(v, where);
+      } else if (key == "emission") {
+        m->emission = ReadColor(v, where);
+      } else if (key == "mainTextureScale") {
+        m->mainTextureScale = ReadVec2(v, where);
+      } else if (key == "mainTextureOffset") {
+        m->mainTextureOffset = ReadVec2(v, where);
+      } else if (key == "lit") {
+        if (!v.is_boolean()) throw JsonError{where, "expected true or false"};
+        m->lit = v.get<bool>();
+      } else if (key == "blend") {
+        std::string b = v.is_string() ? v.get<std::string>() : "";
+        if (b == "Opaque")
+          m->blend = BlendMode::Opaque;
+        else if (b == "Transparent")
+          m->blend = BlendMode::Transparent;
+        else if (b == "Additive")
+          m->blend = BlendMode::Additive;
+        else
+          throw JsonError{where, "expected \"Opaque\", \"Transparent\" or \"Additive\""};
+      } else if (key == "floats") {
+        if (!v.is_object()) throw JsonError{where, "expected an object of numbers"};
+        for (auto& [fk, fv] : v.items()) {
+          if (!fv.is_number()) throw JsonError{where + "." + fk, "expected a number"};
+          m->SetFloat(fk, fv.get<float>());
+        }
+      } else if (key == "mainTexture") {
+        if (!v.is_string()) throw JsonError{where, "expected a file path"};
+        std::filesystem::path tp = std::filesystem::path(path).parent_path() / v.get<std::string>();
+        std::string why;
+        m->mainTexture = LoadTextureFile(tp.string(), &why);
+        if (!m->mainTexture) throw JsonError{where, why};
+      } else {
+        throw JsonError{where, "unknown key"};
+      }
+    }
+    m->MarkChanged();
+    return m;
+  } catch (const JsonError& e) {
+    if (error) *error = fmt::format("{}: {}: {}", path, e.where, e.what);
+  } catch (const json::exception& e) {
+    if (error) *error = fmt::format("{}: {}", path, e.what());
+  }
+  return nullptr;
+}
+
+static bool ReadWholeFile(const std::string& path, std::string& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+std::unique_ptr<Material> LoadMaterialFile(const std::string& path, std::string* error) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
+    if (error) *error = fmt::format("{}: cannot open the material file", path);
+    return nullptr;
+  }
+  return ParseMaterialJson(text, path, error);
+}
+
+// ---- images
+
+std::unique_ptr<Texture> DecodeImage(const unsigned char* bytes, size_t size,
+                                     const std::string& name, std::string* error) {
+  if (!bytes || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+    if (error) *error = fmt::format("{}: no image data", name);
+    return nullptr;
+  }
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+  if (!px) {
+    if (error) *error = fmt::format("{}: not a readable image ({})", name, stbi_failure_reason());
+    return nullptr;
+  }
+  auto t = std::make_unique<Texture>();
+  t->width = w;
+  t->height = h;
+  t->name = name;
+  t->rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
+  t->revision = 1;
+  stbi_image_free(px);
+  return t;
+}
+
+std::unique_ptr<Texture> LoadTextureFile(const std::string& path, std::string* error) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    if (error) *error = fmt::format("{}: cannot open the image", path);
+    return nullptr;
+  }
+  return DecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                     std::filesystem::path(path).stem().string(), error);
+}
+
+bool WritePng(const std::string& path, int width, int height, const unsigned char* rgba,
+              std::string* error) {
+  if (width <= 0 || height <= 0 || !rgba) {
+    if (error) *error = fmt::format("{}: no image to write", path);
+    return false;
+  }
+  std::error_code ec;
+  auto parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  const std::string tmp = path + ".part";
+  if (!stbi_write_png(tmp.c_str(), width, height, 4, rgba, width * 4)) {
+    std::remove(tmp.c_str());
+    if (error) *error = fmt::format("{}: cannot write the PNG file", path);
+    return false;
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::remove(tmp.c_str());
+    if (error) *error = fmt::format("{}: cannot write the PNG file ({})", path, ec.message());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tw

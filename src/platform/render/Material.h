@@ -1,0 +1,85 @@
+// Materials: a name, a colour, a main texture, an emission colour and named float properties
+// ("_Metallic", "_Glossiness"), loadable from a small JSON file and copied freely at run time.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/render/Draw2D.h"
+
+namespace tw {
+
+enum class BlendMode {
+  Opaque,       // depth-written, no blending
+  Transparent,  // alpha blended, drawn after opaque geometry, far to near
+  Additive,     // added to what is behind (glows, flames)
+};
+
+class Material : public Object {
+ public:
+  Material() = default;
+  explicit Material(std::string n) : name(std::move(n)) {}
+
+  std::string name;
+  Color color = Color::White();
+  std::shared_ptr<Texture> mainTexture;  // null: plain colour
+  Vec2 mainTextureScale{1, 1};
+  Vec2 mainTextureOffset{0, 0};
+  Color emission = Color::Black();  // added after lighting
+  BlendMode blend = BlendMode::Opaque;
+  bool lit = true;  // false: colour and texture as they are, no light or shadow
+
+  // Named float properties. "_Metallic" (0..1) darkens the diffuse part and strengthens the
+  // highlight; "_Glossiness" (0..1, default 0: matte, no highlight) sharpens it.
+  void SetFloat(std::string_view property, float value);
+  float GetFloat(std::string_view property, float fallback = 0.0f) const;
+  bool HasFloat(std::string_view property) const;
+  const std::vector<std::pair<std::string, float>>& floats() const { return floats_; }
+
+  // Named colours: "_Color" is `color`, "_EmissionColor" is `emission`; others are stored.
+  void SetColor(std::string_view property, const Color& c);
+  Color GetColor(std::string_view property) const;
+
+  // A copy that can be changed without touching this one. The caller owns it.
+  std::shared_ptr<Material> Clone(std::string newName = {}) const;
+
+  // Bumped by every change made through the setters (and by MarkChanged after direct edits).
+  unsigned revision() const { return revision_; }
+  void MarkChanged() { ++revision_; }
+
+ private:
+  std::vector<std::pair<std::string, float>> floats_;
+  std::vector<std::pair<std::string, Color>> colors_;
+  unsigned revision_ = 1;
+};
+
+// The material used where none is set (light grey, lit).
+const std::shared_ptr<Material>& DefaultMaterial();
+
+// Loads a material from JSON:
+//   { "name": "Sedan_Body", "color": [r, g, b, a], "mainTexture": "paint.png",
+//     "mainTextureScale": [1, 1], "mainTextureOffset": [0, 0], "emission": [r, g, b],
+//     "blend": "Opaque" | "Transparent" | "Additive", "lit": true,
+//     "floats": { "_Metallic": 0.2, "_Glossiness": 0.5 } }
+// Every key is optional except "name" (defaults to the file name without extension); a texture
+// path is relative to the file. Unknown keys are errors. On failure returns null and sets
+// `error` to one line: file, JSON path, what is wrong.
+std::unique_ptr<Material> LoadMaterialFile(const std::string& path, std::string* error);
+std::unique_ptr<Material> ParseMaterialJson(const std::string& text, const std::string& sourcePath,
+                                            std::string* error);
+
+// Images: PNG, JPEG, BMP, TGA through stb_image. The texture is RGBA8, top row first.
+std::unique_ptr<Texture> LoadTextureFile(const std::string& path, std::string* error);
+std::unique_ptr<Texture> DecodeImage(const unsigned char* bytes, size_t size,
+                                     const std::string& name, std::string* error);
+// Writes RGBA8 pixels (top row first) as a PNG, through a temporary file so a failed write never
+// leaves a half-written image under `path`.
+bool WritePng(const std::string& path, int width, int height, const unsigned char* rgba,
+              std::string* error);
+
+}  // namespace tw

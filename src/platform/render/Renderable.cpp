@@ -1,0 +1,24 @@
+// Joining and leaving the World's renderer as a drawn component is enabled and disabled.
+#include "platform/render/Renderable.h"
+
+#include "platform/core/World.h"
+#include "platform/render/Renderer.h"
+
+namespace tw {
+
+Renderable::~Renderable() {
+  if (renderer_) renderer_->Remove(this);
+}
+
+void Renderable::OnEnabled() {
+  if (renderer_) return;
+  if (Renderer* r = world().service<Renderer>()) r->Add(this);
+}
+
+void Renderable::OnDisabled() {
+  // Hidden by being switched off: no invisibility notice (its hooks are going quiet anyway).
+  if (renderer_) renderer_->Remove(this);
+  visible_ = false;
+}
+
+}  // namespace tw

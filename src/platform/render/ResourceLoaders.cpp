@@ -1,0 +1,28 @@
+// Lets content refer to meshes (".mesh"), materials (".mat", JSON inside) and images by
+// resource path. Loading needs no GPU, so content validation works headless.
+#include "platform/content/Resources.h"
+#include "platform/render/Draw2D.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace tw {
+namespace {
+
+template <typename T, typename Fn>
+Resources::FileLoader Wrap(Fn load) {
+  return [load](const std::string& file, std::string& error) -> std::unique_ptr<Object> {
+    std::unique_ptr<T> r = load(file, &error);
+    return r;
+  };
+}
+
+[[maybe_unused]] const bool registered = [] {
+  Resources::RegisterFileLoader(".mesh", typeid(Mesh), Wrap<Mesh>(LoadMeshFile));
+  Resources::RegisterFileLoader(".mat", typeid(Material), Wrap<Material>(LoadMaterialFile));
+  for (const char* ext : {".png", ".jpg", ".jpeg", ".bmp", ".tga"})
+    Resources::RegisterFileLoader(ext, typeid(Texture), Wrap<Texture>(LoadTextureFile));
+  return true;
+}();
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,171 @@
+// Mesh files, material files and images: what loads, and one clear line for what does not.
+#include <filesystem>
+#include <fstream>
+
+#include "RenderFixture.h"
+#include "platform/render/MeshBuilder.h"
+#include "support/TestSupport.h"
+
+namespace tw::test {
+namespace {
+
+void Write(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+TEST(MeshFile, ReadsPositionsFacesSlotsAndComputesNormals) {
+  std::string err;
+  auto m = ParseMeshText(
+      "mesh 1\nname Tri\n# a comment\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n"
+      "c 1 0 0\nc 0 1 0\nc 0 0 1 0.5\nc 1 1 1\nf 0 1 2\nsubmesh\nf 1 3 2\n",
+      "tri.mesh", &err);
+  ASSERT_NE(m, nullptr) << err;
+  EXPECT_EQ(m->name, "Tri");
+  EXPECT_EQ(m->submeshCount(), 2);
+  EXPECT_EQ(m->submesh(0).indexCount, 3u);
+  EXPECT_EQ(m->submesh(1).firstIndex, 3u);
+  ASSERT_EQ(m->normals.size(), 4u);
+  // Counter-clockwise seen from -z: the face looks towards -z.
+  EXPECT_NEAR(m->normals[0].z, -1.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(m->colors[2].a, 0.5f);
+  EXPECT_EQ(m->bounds().size(), Vec3(1, 1, 0));
+}
+
+TEST(MeshFile, ErrorsNameTheFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"", "m.mesh: empty file (expected 'mesh 1')"},
+      {"# only a comment\n", "m.mesh: empty file (expected 'mesh 1')"},
+      {"v 0 0 0\n", "m.mesh:1: the first line must be 'mesh 1'"},
+      {"mesh 2\n", "m.mesh:1: the first line must be 'mesh 1'"},
+      {"mesh 1\nv 0 0\n", "m.mesh:2: 'v' needs three numbers"},
+      {"mesh 1\nv 0 0 nan\n", "m.mesh:2: 'v' needs three numbers"},
+      {"mesh 1\nv 0 0 0\nf 0 0 7\n", "m.mesh:3: vertex 7 is not defined yet (1 so far)"},
+      {"mesh 1\nv 0 0 0\nf 0 0 -1\n", "m.mesh:3: '-1' is not a vertex index"},
+      {"mesh 1\nq 1\n", "m.mesh:2: unknown line 'q'"},
+      {"mesh 1\nv 0 0 0\nv 1 0 0\nn 0 1 0\n", "m.mesh: 1 normals for 2 positions"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_EQ(ParseMeshText(c.text, "m.mesh", &err), nullptr) << c.text;
+    EXPECT_EQ(err, c.expect);
+  }
+}
+
+TEST(MeshFile, SaveAndLoadGiveTheSameMesh) {
+  TempDir dir;
+  MeshBuilder b;
+  b.AddBox(Vec3(0), Vec3(1, 2, 3), Vec3(0, 30, 0), Color(1, 0, 0));
+  b.NextSubmesh();
+  b.AddCylinder(Vec3(0, 1, 0), 0.5f, 0.2f, Vec3(0, 0, 90));
+  auto m = b.Build("Car");
+  const std::string path = (dir.path() / "car.mesh").string();
+  std::string err;
+  ASSERT_TRUE(SaveMeshFile(*m, path, &err)) << err;
+  auto back = LoadMeshFile(path, &err);
+  ASSERT_NE(back, nullptr) << err;
+  EXPECT_EQ(back->name, "Car");
+  EXPECT_EQ(back->indices, m->indices);
+  EXPECT_EQ(back->submeshCount(), 2);
+  ASSERT_EQ(back->positions.size(), m->positions.size());
+  for (size_t i = 0; i < m->positions.size(); ++i)
+    EXPECT_NEAR(glm::distance(back->positions[i], m->positions[i]), 0, 1e-4f);
+  EXPECT_EQ(LoadMeshFile((dir.path() / "missing.mesh").string(), &err), nullptr);
+  EXPECT_NE(err.find("missing.mesh: cannot open"), std::string::npos) << err;
+}
+
+TEST(MeshBuilderTest, BoundsAndSlotsOfAPlacedCar) {
+  MeshBuilder b;
+  b.AddBox(Vec3(0, 0.5f, 0), Vec3(2, 1, 4));
+  b.NextSubmesh();
+  b.AddCylinder(Vec3(1, 0.3f, 1.5f), 0.3f, 0.2f, Vec3(0, 0, 90));
+  auto m = b.Build();
+  std::string err;
+  EXPECT_TRUE(m->Validate(&err)) << err;
+  EXPECT_EQ(m->submeshCount(), 2);
+  EXPECT_NEAR(m->bounds().max().x, 1.1f, 1e-4f);  // the wheel sticks out by half its width
+  EXPECT_NEAR(m->bounds().min().z, -2.0f, 1e-4f);
+  EXPECT_EQ(m->colors.size(), m->positions.size());
+}
+
+TEST(MeshPrimitives, UnitSizedAndValid) {
+  for (PrimitiveShape s : {PrimitiveShape::Box, PrimitiveShape::Plane, PrimitiveShape::Cylinder,
+                           PrimitiveShape::Sphere, PrimitiveShape::Quad}) {
+    const auto& m = PrimitiveMesh(s);
+    ASSERT_NE(m, nullptr);
+    std::string err;
+    EXPECT_TRUE(m->Validate(&err)) << err;
+    EXPECT_GT(m->triangleCount(), 0u);
+  }
+  EXPECT_EQ(PrimitiveMesh(PrimitiveShape::Box)->bounds().size(), Vec3(1));
+  EXPECT_EQ(PrimitiveMesh(PrimitiveShape::Plane)->bounds().size(), Vec3(10, 0, 10));
+  EXPECT_EQ(PrimitiveMesh(PrimitiveShape::None), nullptr);
+}
+
+TEST(MaterialFile, LoadsEveryKeyAndATextureBesideIt) {
+  TempDir dir;
+  const unsigned char px[] = {10, 20, 30, 255, 40, 50, 60, 255};
+  std::string err;
+  ASSERT_TRUE(WritePng((dir.path() / "paint.png").string(), 2, 1, px, &err)) << err;
+  Write(dir.path() / "Sedan_Body.material.json",
+        R"({"color": [1, 0, 0], "emission": [0.1, 0.2, 0.3, 1], "mainTexture": "paint.png",
+            "mainTextureScale": [2, 3], "blend": "Transparent", "lit": false,
+            "floats": {"_Metallic": 0.7}})");
+  auto m = LoadMaterialFile((dir.path() / "Sedan_Body.material.json").string(), &err);
+  ASSERT_NE(m, nullptr) << err;
+  EXPECT_EQ(m->name, "Sedan_Body");
+  EXPECT_EQ(m->color, Color(1, 0, 0, 1));
+  EXPECT_EQ(m->GetColor("_EmissionColor"), Color(0.1f, 0.2f, 0.3f, 1));
+  EXPECT_FLOAT_EQ(m->GetFloat("_Metallic"), 0.7f);
+  EXPECT_FLOAT_EQ(m->GetFloat("_Glossiness", 0.25f), 0.25f);
+  EXPECT_EQ(m->blend, BlendMode::Transparent);
+  EXPECT_FALSE(m->lit);
+  ASSERT_NE(m->mainTexture, nullptr);
+  EXPECT_EQ(m->mainTexture->width, 2);
+  EXPECT_EQ(m->mainTexture->rgba[4], 40);
+  auto copy = m->Clone("Sedan_Copy");
+  copy->SetFloat("_Metallic", 0.1f);
+  EXPECT_FLOAT_EQ(m->GetFloat("_Metallic"), 0.7f);
+  EXPECT_EQ(copy->mainTexture, m->mainTexture);
+}
+
+TEST(MaterialFile, ErrorsNameTheFileAndTheJsonPath) {
+  struct Case {
+    const char* json;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"{", "m.json: not valid JSON"},
+      {"[1]", "m.json: $: expected an object"},
+      {R"({"colour": [1,1,1]})", "m.json: $.colour: unknown key"},
+      {R"({"color": [1,1]})", "m.json: $.color: expected [r, g, b] or [r, g, b, a]"},
+      {R"({"color": [1,"x",1]})", "m.json: $.color[1]: expected a number"},
+      {R"({"floats": {"_Metallic": "high"}})", "m.json: $.floats._Metallic: expected a number"},
+      {R"({"blend": "Glow"})",
+       "m.json: $.blend: expected \"Opaque\", \"Transparent\" or \"Additive\""},
+      {R"({"name": ""})", "m.json: $.name: expected a non-empty string"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_EQ(ParseMaterialJson(c.json, "m.json", &err), nullptr) << c.json;
+    EXPECT_EQ(err, c.expect);
+  }
+  std::string err;
+  EXPECT_EQ(ParseMaterialJson(R"({"mainTexture": "nope.png"})", "/tmp/m.json", &err), nullptr);
+  EXPECT_EQ(err.rfind("/tmp/m.json: $.mainTexture: /tmp/nope.png: cannot open the image", 0), 0u)
+      << err;
+}
+
+TEST(ImageDecode, RejectsGarbageWithAReason) {
+  const unsigned char junk[] = {1, 2, 3, 4, 5};
+  std::string err;
+  EXPECT_EQ(DecodeImage(junk, sizeof junk, "icon", &err), nullptr);
+  EXPECT_EQ(err.rfind("icon: not a readable image", 0), 0u) << err;
+  EXPECT_EQ(DecodeImage(nullptr, 0, "icon", &err), nullptr);
+}
+
+}  // namespace
+}  // namespace tw::test
