@@ -133,7 +133,9 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   if (!renderer) return false;
   if (input) input->SetFullscreenToggle([renderer] { renderer->ToggleFullscreen(); });
   InstallTweens(w);
-  InstallAudio(w, headless ? AudioBackend::Null : AudioBackend::OpenALDefault);
+  // Offscreen picture runs are for machines without a display (CI), which have no sound card.
+  const bool silent = headless || ro.backend == RenderBackend::Offscreen;
+  InstallAudio(w, silent ? AudioBackend::Null : AudioBackend::OpenALDefault);
   if (!Content::Install(w, &error)) return false;
   for (auto& fn : GameHooks::startups()) fn(w, o);
   return true;

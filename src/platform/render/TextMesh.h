@@ -7,22 +7,12 @@
 #include <vector>
 
 #include "platform/render/Draw2D.h"
+#include "platform/render/TextAnchor.h"
 #include "platform/render/Renderable.h"
 
 namespace tw {
 
 // Which point of the text block sits at the object's origin.
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
-};
 
 class TextMesh : public Renderable {
  public:

@@ -99,16 +99,6 @@ TW_COMPONENT_BASED(Text, Graphic) {
   t.Field("maxSize", &Text::maxSize);
 }
 
-[[maybe_unused]] static const bool kTextEnums =
-    (RegisterEnumType<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
-                                                 {"UpperCenter", 1},
-                                                 {"UpperRight", 2},
-                                                 {"MiddleLeft", 3},
-                                                 {"MiddleCenter", 4},
-                                                 {"MiddleRight", 5},
-                                                 {"LowerLeft", 6},
-                                                 {"LowerCenter", 7},
-                                                 {"LowerRight", 8}}),
-     true);
+// TextAnchor's names are registered with the 3D text, which shares the enum.
 
 }  // namespace tw

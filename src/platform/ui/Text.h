@@ -2,6 +2,8 @@
 // wrapping and best fit.
 #pragma once
 
+#include "platform/render/TextAnchor.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,17 +14,6 @@
 
 namespace tw {
 
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
-};
 
 class Text : public Graphic {
  public:
