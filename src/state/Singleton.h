@@ -37,8 +37,9 @@ inline void ParentTo(tw::Component& self, const std::string& parentGOName, bool 
 }
 }  // namespace detail
 
-template <typename T>
-class GenericSingleton : public tw::Component {
+// The shared body of the two bases; they differ only in whether SetParent logs.
+template <typename T, bool kLogParent>
+class SceneSingleton : public tw::Component {
  public:
   static T* Instance() {
     if (!_instance) _instance = detail::FindOrCreateSingleton<T>();
@@ -48,23 +49,15 @@ class GenericSingleton : public tw::Component {
   void OnQuit() override { _instance.reset(); }
 
  protected:
-  void SetParent(const std::string& parentGOName) { detail::ParentTo(*this, parentGOName, true); }
+  void SetParent(const std::string& parentGOName) { detail::ParentTo(*this, parentGOName, kLogParent); }
   static inline tw::Ref<T> _instance;
 };
 
 template <typename T>
-class Singleton : public tw::Component {
- public:
-  static T* Instance() {
-    if (!_instance) _instance = detail::FindOrCreateSingleton<T>();
-    return _instance.get();
-  }
-  void OnQuit() override { _instance.reset(); }
+class GenericSingleton : public SceneSingleton<T, true> {};
 
- protected:
-  void SetParent(const std::string& parentGOName) { detail::ParentTo(*this, parentGOName, false); }
-  static inline tw::Ref<T> _instance;
-};
+template <typename T>
+class Singleton : public SceneSingleton<T, false> {};
 
 // A dictionary from T1 to dictionaries from T2 to T3; reading a missing key adds it.
 template <typename T1, typename T2, typename T3>

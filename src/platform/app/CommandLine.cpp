@@ -1,32 +1,11 @@
 // Parses arguments strictly: unknown options, missing or malformed values are usage errors.
 #include "platform/app/CommandLine.h"
 
-#include <charconv>
-#include <cmath>
+#include "platform/app/ParseNumber.h"
+
 #include <fmt/format.h>
 
 namespace tw {
-namespace {
-
-bool ParseInt(const std::string& s, long long& out) {
-  if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool ParseDouble(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size() && std::isfinite(out);
-  } catch (...) {
-    return false;
-  }
-}
-
-}  // namespace
-
 std::string UsageText() {
   return "usage: torqway [options]                 play\n"
          "       torqway sim [options]             run a scene headless, as fast as possible\n"
@@ -83,12 +62,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.noTraffic = true;
     } else if (a == "--quality") {
       long long q;
-      if (!value(v) || !ParseInt(v, q) || q < 0 || q > 3)
+      if (!value(v) || !ParseWhole(v, q) || q < 0 || q > 3)
         return fail("--quality needs a level from 0 to 3");
       o.quality = static_cast<int>(q);
     } else if (a == "--seed") {
       long long s;
-      if (!value(v) || !ParseInt(v, s) || s < 0) return fail("--seed needs a whole number of 0 or more");
+      if (!value(v) || !ParseWhole(v, s) || s < 0) return fail("--seed needs a whole number of 0 or more");
       o.seed = static_cast<unsigned long long>(s);
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
@@ -96,16 +75,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content-dir needs a folder");
     } else if (a == "--frames") {
       long long f;
-      if (!value(v) || !ParseInt(v, f) || f < 1 || f > 10000000) return fail("--frames needs a count of 1 or more");
+      if (!value(v) || !ParseWhole(v, f) || f < 1 || f > 10000000) return fail("--frames needs a count of 1 or more");
       o.frames = static_cast<int>(f);
     } else if (a == "--screenshot") {
       if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name");
     } else if (a == "--seconds") {
-      if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0 || o.seconds > 1e7)
+      if (!value(v) || !ParseReal(v, o.seconds) || o.seconds < 0 || o.seconds > 1e7)
         return fail("--seconds needs a number of seconds (0 or more)");
     } else if (a == "--car") {
       long long c;
-      if (!value(v) || !ParseInt(v, c) || c < 0 || c > 1000000) return fail("--car needs a car index (0 or more)");
+      if (!value(v) || !ParseWhole(v, c) || c < 0 || c > 1000000) return fail("--car needs a car index (0 or more)");
       o.car = static_cast<int>(c);
     } else if (a == "--input") {
       if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");

@@ -2,33 +2,13 @@
 // (a whole number, a decimal number, else text).
 #include "platform/app/PrefsTool.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
 
+#include "platform/app/ParseNumber.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace tw {
-namespace {
-
-bool AsInt(const std::string& s, int& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
-}
-
-bool AsFloat(const std::string& s, float& out) {
-  if (s.empty()) return false;
-  try {
-    size_t used = 0;
-    out = std::stof(s, &used);
-    return used == s.size() && std::isfinite(out);
-  } catch (...) {
-    return false;
-  }
-}
-
-}  // namespace
 
 int RunPrefsTool(PrefStore& store, const std::vector<std::string>& args) {
   const std::string& cmd = args.at(0);
@@ -64,14 +44,14 @@ int RunPrefsTool(PrefStore& store, const std::vector<std::string>& args) {
   int i = 0;
   float f = 0;
   bool ok = false;
-  if (type == PrefType::Int || (!type && AsInt(value, i))) {
-    if (!AsInt(value, i)) {
+  if (type == PrefType::Int || (!type && ParseWhole(value, i))) {
+    if (!ParseWhole(value, i)) {
       std::fprintf(stderr, "torqway: %s holds a whole number; '%s' is not one\n", key.c_str(), value.c_str());
       return 1;
     }
     ok = store.SetInt(key, i);
-  } else if (type == PrefType::Float || (!type && AsFloat(value, f))) {
-    if (!AsFloat(value, f)) {
+  } else if (type == PrefType::Float || (!type && ParseReal(value, f))) {
+    if (!ParseReal(value, f)) {
       std::fprintf(stderr, "torqway: %s holds a number; '%s' is not one\n", key.c_str(), value.c_str());
       return 1;
     }

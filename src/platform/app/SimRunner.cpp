@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/app/ParseNumber.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -16,16 +17,6 @@
 
 namespace tw {
 namespace {
-
-bool ParseFloat(const std::string& s, float& out) {
-  try {
-    size_t used = 0;
-    out = std::stof(s, &used);
-    return used == s.size() && std::isfinite(out);
-  } catch (...) {
-    return false;
-  }
-}
 
 const int kSimAxisSource = 0;  // identity of the sim's virtual-axis writer
 
@@ -67,13 +58,13 @@ void RegisterPlatformSimInputs() {
   GameHooks::AddSimInput({"axis",
                           [](const std::vector<std::string>& a) -> std::string {
                             float v;
-                            if (a.size() != 1 || !ParseFloat(a[0], v) || v < -1 || v > 1)
+                            if (a.size() != 1 || !ParseReal(a[0], v) || v < -1 || v > 1)
                               return "axis needs a value from -1 to 1";
                             return "";
                           },
                           [](World& w, const std::vector<std::string>& a) {
                             float v = 0;
-                            ParseFloat(a[0], v);
+                            ParseReal(a[0], v);
                             if (Input* in = w.service<Input>()) {
                               if (v == 0)
                                 in->ClearVirtualAxis("Horizontal", &kSimAxisSource);
@@ -84,13 +75,13 @@ void RegisterPlatformSimInputs() {
   GameHooks::AddSimInput({"tilt",
                           [](const std::vector<std::string>& a) -> std::string {
                             float v;
-                            if (a.size() != 1 || !ParseFloat(a[0], v) || std::fabs(v) > 4)
+                            if (a.size() != 1 || !ParseReal(a[0], v) || std::fabs(v) > 4)
                               return "tilt needs an x acceleration in g from -4 to 4";
                             return "";
                           },
                           [](World& w, const std::vector<std::string>& a) {
                             float v = 0;
-                            ParseFloat(a[0], v);
+                            ParseReal(a[0], v);
                             if (Input* in = w.service<Input>())
                               in->Inject(InputEvent::AccelerationEvent({v, 0, -1}));
                           }});
