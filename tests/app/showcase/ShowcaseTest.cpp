@@ -40,9 +40,15 @@ struct Picture {
   }
 };
 
-class ShowcasePicture : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
+// One offscreen run serves every test; a failed run fails each of them (never skips them).
+struct Shot {
+  Picture pic;
+  std::string error;
+};
+
+const Shot& TakeShot() {
+  static Shot shot = [] {
+    Shot s;
     static tw::test::TempDir dir;
     std::string file = dir.str() + "/showcase.png";
     // No display: the executable must choose its offscreen path by itself.
@@ -50,14 +56,23 @@ class ShowcasePicture : public ::testing::Test {
     unsetenv("WAYLAND_DISPLAY");
     auto r = tw::test::RunTorqway({"--scene", "Showcase", "--frames", "20", "--screenshot", file,
                                    "--data-dir", dir.str()});
-    ASSERT_EQ(r.status, 0) << r.err;
+    if (r.status != 0) {
+      s.error = "torqway exited with " + std::to_string(r.status) + ": " + r.err;
+      return s;
+    }
     int n = 0;
-    pic_.px.reset(stbi_load(file.c_str(), &pic_.w, &pic_.h, &n, 4));
-    ASSERT_NE(pic_.px.get(), nullptr);
-  }
-  static Picture pic_;
+    s.pic.px.reset(stbi_load(file.c_str(), &s.pic.w, &s.pic.h, &n, 4));
+    if (!s.pic.px) s.error = "the screenshot is not a readable PNG";
+    return s;
+  }();
+  return shot;
+}
+
+class ShowcasePicture : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(TakeShot().error.empty()) << TakeShot().error; }
+  const Picture& pic_ = TakeShot().pic;
 };
-Picture ShowcasePicture::pic_;
 
 TEST_F(ShowcasePicture, IsTheWindowSizeAndNotBlank) {
   ASSERT_EQ(pic_.w, 1280);

@@ -1,0 +1,78 @@
+// The chase camera of a level: follows the player car from behind in one of three camera modes,
+// blending offsets, angle and field of view toward the selected mode every physics step, drops
+// back while accelerating in the outer modes, and glides forward briefly once the run has ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace tw {
+class Camera;
+}
+
+// One camera mode (a plain record). Offsets in scene units, angles and field of view in degrees.
+struct ClassCameraMode {
+  std::string Name;                  // label, e.g. "Camera Mode 1"
+  tw::Vec3 Offset{0, 0, 0};          // what `offset` blends toward
+  tw::Vec3 OffsetLimit{0, 0, 0};     // what `offsetLimit` blends toward; z is the rest distance
+  tw::Vec3 TargetRotation{0, 0, 0};  // the camera's Euler angles
+  float FieldOfView = 60;            // vertical
+};
+
+class carCamera : public tw::Component {
+ public:
+  // ---- set at run start by the car and the run controller: the car to follow (scene-owned)
+  tw::Ref<tw::GameObject> targetTrans;
+
+  // ---- authored
+  // The object this behaviour moves; this object when unset. The rotation and field of view are
+  // always set on this object and its camera.
+  tw::Ref<tw::GameObject> thisTransform;
+  // Current offset: x is added to a quarter of the car's x (modes 1, 2), y is the camera's world
+  // height, z is added to the car's z. Scene units.
+  tw::Vec3 offset{0, 0, 0};
+  // Current limit; only z is used, as the rest distance of modes 1 and 2.
+  tw::Vec3 offsetLimit{0, 0, 0};
+  tw::Vec3 offset1{0, 0, 0}, offsetLimit1{0, 0, 0};  // start values of offset and offsetLimit
+  // Further authored pairs the behaviour does not read.
+  tw::Vec3 offset2{0, 0, 0}, offsetLimit2{0, 0, 0}, offset3{0, 0, 0}, offsetLimit3{0, 0, 0};
+  float accCameraOff = 0.65f;                // how far the camera drops back while accelerating
+  float brakeCameraOff = 0.4f;               // how far it closes in while coasting faster than 2.2
+  std::vector<ClassCameraMode> CameraModes;  // modes 1, 2 and 3, in this order
+
+  // ---- run-time
+  bool justOnce = false;         // the end-of-run stop has been scheduled
+  float speed = 0.2f;            // glide per physics step after the run ends, scene units
+  tw::Ref<tw::Camera> myCamera;  // the camera on this object (may be absent)
+
+  // ---- class-wide
+  static inline int cameraMode = 3;          // the selected mode 1, 2 or 3
+  static inline bool cameraChanged = false;  // false: blend toward the selected mode (always)
+  static inline tw::Ref<tw::GameObject> thisTransformStatic;  // the camera, published at creation
+
+  // The camera buttons: 1 -> 2 -> 3 -> 1; any other value is left alone.
+  static void NextCameraMode();
+  // Ends the glide.
+  void disableScript();
+  // Authoring presets: replace CameraModes with three new modes.
+  void SetSettingsLevel1();
+  void SetSettingsLevel2();
+  void SetSettingsLevel3();
+  void SetSettingsLevel4();
+  // The modes of preset 1 to 4 (empty for any other number).
+  static std::vector<ClassCameraMode> PresetModes(int level);
+
+  void OnCreated() override;
+  void OnPhysicsStep() override;
+  void OnDestroyed() override;
+
+ private:
+  void BlendTowardMode(float dt);
+  tw::GameObject* Mover();
+  int warnedMode_ = 0;  // the mode last reported as missing from CameraModes
+};
