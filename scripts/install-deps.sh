@@ -7,7 +7,7 @@ pkgs=(
   libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
   libstb-dev libfreetype-dev fonts-dejavu-core libglm-dev libfmt-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick sox
+  xvfb xauth xdotool imagemagick sox time bc
 )
 missing=()
 for p in "${pkgs[@]}"; do
