@@ -127,7 +127,8 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   } else {
     ro.backend = o.frames > 0 && !HasDisplay() ? RenderBackend::Offscreen : RenderBackend::Window;
     ro.fullscreen = o.fullscreen;
-    ro.qualityLevel = o.quality.value_or(2);
+    // The saved quality (Low on a fresh install) unless the command line says otherwise.
+    ro.qualityLevel = o.quality.value_or(PrefStore::Current().GetInt("QualityLevel", 0));
   }
   Renderer* renderer = InstallRenderer(w, ro, &error);
   if (!renderer) return false;
