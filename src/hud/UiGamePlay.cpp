@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/ui/Text.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/CarController.h"
 
@@ -26,7 +27,29 @@ TW_RECORD(ClsPanels) {
   t.Field("ControlsSteering", &ClsPanels::ControlsSteering);
 }
 
-TW_RECORD(ClsUi) { t.Field("Panels", &ClsUi::Panels); }
+TW_RECORD(ClsTexts) {
+  t.Field("Speed", &ClsTexts::Speed);
+  t.Field("Distance", &ClsTexts::Distance);
+  t.Field("HighSpeed", &ClsTexts::HighSpeed);
+  t.Field("GamePlayScore", &ClsTexts::GamePlayScore);
+  t.Field("OverTakes", &ClsTexts::OverTakes);
+  t.Field("MoneyInBank", &ClsTexts::MoneyInBank);
+  t.Field("ResultScore", &ClsTexts::ResultScore);
+  t.Field("ResultDistance", &ClsTexts::ResultDistance);
+  t.Field("ResultHighSpeed", &ClsTexts::ResultHighSpeed);
+  t.Field("ResultOverTakes", &ClsTexts::ResultOverTakes);
+  t.Field("ResultCheckPoints", &ClsTexts::ResultCheckPoints);
+  t.Field("RewardDistance", &ClsTexts::RewardDistance);
+  t.Field("RewardHighSpeed", &ClsTexts::RewardHighSpeed);
+  t.Field("RewardOverTakes", &ClsTexts::RewardOverTakes);
+  t.Field("RewardCheckPoints", &ClsTexts::RewardCheckPoints);
+  t.Field("TotalCashEarned", &ClsTexts::TotalCashEarned);
+}
+
+TW_RECORD(ClsUi) {
+  t.Field("Panels", &ClsUi::Panels);
+  t.Field("Texts", &ClsUi::Texts);
+}
 
 TW_COMPONENT(UiGamePlay) {
   t.Field("Ui", &UiGamePlay::Ui);

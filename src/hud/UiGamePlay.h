@@ -10,18 +10,30 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 
+namespace tw {
+class Text;
+}
+
 // The HUD's panels (scene objects owned by the scene).
 struct ClsPanels {
   tw::Ref<tw::GameObject> GamePlay, Pause, LevelComplete, ControlSelection, LevelFailed, HighSpeed,
       ComboOvertakes, Tutorial, ControlsAcclerometer, ControlsButtons, ControlsSteering;
 };
 
+// The HUD's canvas texts (rich texts owned by the scene); any may be unset.
+struct ClsTexts {
+  tw::Ref<tw::Text> Speed, Distance, HighSpeed, GamePlayScore, OverTakes, MoneyInBank, ResultScore,
+      ResultDistance, ResultHighSpeed, ResultOverTakes, ResultCheckPoints, RewardDistance,
+      RewardHighSpeed, RewardOverTakes, RewardCheckPoints, TotalCashEarned;
+};
+
 // References to the HUD's objects, grouped.
 struct ClsUi {
   ClsPanels Panels;
+  ClsTexts Texts;
 };
 
-class UiGamePlay : public tw::Component {
+class UiGamePlay final : public tw::Component {
  public:
   ClsUi Ui;  // authored
 

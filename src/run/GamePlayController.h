@@ -1,10 +1,7 @@
-// The run controller on the scene object "GameController": at the start of a run it replaces
-// the scene's placeholder car with the selected car, sets the level's lane bounds and start
-// position, and points the chase camera at the car; it publishes whether the run has ended.
-//
-// Not built yet (the traffic run issue adds them to this class): traffic spawning and the
-// "OnGameStart" message, distance, checkpoints, score, the in-run texts, the end-of-run cash
-// (onGameEnd on CarController::gameEnded) and the checkpoint wall.
+// The run controller on the scene object "GameController": it starts a run (the selected car,
+// the level's lane bounds, the first traffic and the checkpoint wall), spawns traffic ahead of
+// the car, measures distance, checkpoints, score and high-speed time, keeps the in-run texts,
+// and turns the run's totals into cash when the car crashes.
 #pragma once
 
 #include <string>
@@ -16,35 +13,97 @@
 
 namespace tw {
 class AudioSource;
-}
+class TextMesh;
+}  // namespace tw
 class carCamera;
+class UiGamePlay;
 
-class GamePlayController : public tw::Component {
+class GamePlayController final : public tw::Component {
  public:
   // ---- authored
   tw::Ref<tw::AudioSource> clickSound;  // replaced at the start by the "ClickSound" object's
-  std::vector<float> Lanes;             // x of the traffic lanes, scene units
+  float TrafficLimit = 0;   // most traffic cars alive at once; overwritten by speed
+  int SpawnsPerSecond = 1;  // spawn tier 1, 2 or 3; overwritten by speed every physics step
+  std::vector<float> Lanes;                          // x of the traffic lanes, scene units
+  std::vector<tw::Ref<tw::GameObject>> trafficCars;  // traffic templates, used in turn
   tw::Ref<tw::GameObject> playerObj;    // the placeholder car; the run's car after the start
-  tw::Ref<carCamera> camScript;         // found on the main camera when unset
-  float trafficCarDistance = 0;         // spawn distance ahead of the car; 120 at the start
+  tw::Ref<tw::GameObject> gameEndMenu;  // shown when a crash ends the run
+  // In-world copies of the HUD texts (a text and its outline copy); any may be unset.
+  tw::Ref<tw::TextMesh> distanceText, distanceTextOut, speedText, speedTextOut, gameOverTxt,
+      scoreText, scoreTextOut, overtakesText, highSpeedText, highSpeedTextOut, textKmh;
+  tw::Ref<tw::GameObject> HighSpeedUi, OvertakesUi, inGameUI;  // badges and the in-run group
+  tw::Ref<carCamera> camScript;  // found on the main camera when unset
+  float trafficCarDistance = 0;  // spawn distance ahead of the car, scene units; 120 at the start
+  float ActualCarspeed = 0;      // copy of CarController::actualSpeed made every physics step
+  float trafficCarY = 0;         // height at which traffic cars are placed, scene units
 
-  // ---- class-wide state of the run
+  // ---- run-time
+  double checkpointWallOffset = 0;  // km
+  int checkpointReward = 0;
+  bool canGiveCheckpoint = false;
+  tw::Ref<tw::TextMesh> checkpointText;        // text of the current checkpoint message
+  tw::Ref<tw::GameObject> checkpointParticles;  // the current checkpoint message object
+  tw::Ref<tw::GameObject> checkpointWall;       // the wall copy
+  float lastPickedLane = 0;    // lane of the last spawned car
+  int nextCarSpawnIndex = 0;   // next index into trafficCars
+  float highSpeedBonusCounter = 0;  // seconds of the current high-speed streak
+  bool alreadySetEndScoreStats = false;
+
+  // ---- class-wide state of the run (kept for the whole process)
   static inline bool isGameEnded = false;  // the run has ended by a crash
   static inline std::vector<float> LanesForLaneChange;
-  static inline double checkpointOffset = 0;  // km of the next checkpoint
-  static inline double distTraveled = 0;      // km, this run
+  static inline double checkpointOffset = 0;   // km of the next checkpoint
+  static inline int checkpointsCount = 0;      // checkpoints passed; cleared by the tally
+  static inline double distanceTravelled = 0;  // km, as the tally shows it
+  static inline int checkpointsCash = 0;       // sum of checkpoint rewards; cleared by the tally
+  static inline int distanceCash = 0, highSpeedCash = 0, overtakesCash = 0;  // set at the end
+  static inline int totalCash = 0;
+  static inline double distTraveled = 0;  // km, this run; 0 once the run has ended
   static inline float finalScore = 0;
   static inline float totalHighSpeed = 0;  // seconds above speed 10
   static inline float totalOvertakes = 0;
-  static inline int totalCash = 0;
 
   void OnEnabled() override;
+  void OnDisabled() override;
   void OnStart() override;
+  void OnPhysicsStep() override;
+
+  // Message: starts a spawner tick every 0.8 s (each receipt starts another).
+  void OnGameStart();
+  // Handler of CarController::gameEnded: the run's totals become cash (once per run).
+  void onGameEnd();
+  // One spawner tick.
+  void generateTrafficCars();
+  // One of the cars placed at the start, 50 to 119 units ahead of the car.
+  void SpawnCarsOnGameStart();
+  // One spawned car, trafficCarDistance plus 60 to 79 (or 85 in the same lane) ahead.
+  void SpawnATrafficCar();
+  void PlayCLickSOund();
+  // The run HUD, found on first use (null when the scene has none).
+  UiGamePlay* uiGamePlayScript();
+
+  // The rules of a run, shared with the tests.
+  // TrafficLimit for speed v, or `current` where the table leaves it.
+  static float TrafficLimitFor(float v, float current);
+  // SpawnsPerSecond for speed v, or `current` at exactly 10 or 14.
+  static int SpawnsPerSecondFor(float v, int current);
+  // Cars one tick spawns for tier `spawnsPerSecond` and draw b in [1, 99].
+  static int CarsForDraw(int spawnsPerSecond, int b);
+  // The reward of a checkpoint reached at speed v.
+  static int CheckpointRewardFor(float v);
 
  private:
   // Start-of-run steps: the car copy, the level placement and the camera target.
   void PlaceSelectedCar();
   void PlaceForLevel(const std::string& scene);
+  // Copies the next traffic template to (lane, trafficCarY, z ahead of the car).
+  void PlaceTrafficCar(float lane, float aheadOfCar);
+  bool CanSpawnTraffic();
+  float CarZ() const;
+  void UpdateCheckpoints(float v, float dt);
+  void UpdateTexts(float v, float dt);
 
-  double checkpointWallOffset = 0;  // km
+  int gameEndedHandler_ = 0;
+  bool reportedNoTraffic_ = false;
+  tw::Ref<UiGamePlay> _uiGamePlayScript;
 };

@@ -1,0 +1,139 @@
+// One headless frame of the traffic run (a physics step, the frame hooks, timers): a player
+// driving at speed 20 and a road kept full of traffic cars with indicator lights, respawned
+// ahead as they fall behind. Prints the cost per step, the multiple of real time it allows and
+// the heap allocations per step.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "environment/LightChange.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "run/GamePlayController.h"
+#include "run/trafficCar.h"
+#include "vehicle/CarController.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// Counting replacement of the global allocation functions (malloc-backed, so free matches).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr float kLanes[4] = {-3, -1, 1, 3};
+
+// The player as the traffic sees it: drives ahead beside the road (touching nothing) and
+// publishes the car's shared state every physics step.
+class BenchPlayer : public tw::Component {
+ public:
+  void OnPhysicsStep() override {
+    tw::Vec3 p = transform().position();
+    p.z += 25 * world().time().deltaTime;
+    transform().SetPosition(p);
+    CarController::actualSpeed = 20;
+    CarController::thisPosition = p;
+    CarController::playerVelocity = {0, 0, 25};
+  }
+};
+
+// Keeps `count` traffic cars on the road, spawning in a random lane ahead of the player.
+class BenchSpawner : public tw::Component {
+ public:
+  tw::GameObject* original = nullptr;
+  size_t count = 0;
+  void OnPhysicsStep() override {
+    tw::World& w = world();
+    while (w.CountWithTag("trafficCar") < count) {
+      const float lane = kLanes[w.random().Range(0, 4)];
+      const float z = CarController::thisPosition.z + 30 + w.random().Range(0.0f, 150.0f);
+      w.Instantiate(*original, {lane, 0, z}, tw::Quat(1, 0, 0, 0));
+    }
+  }
+};
+
+struct Road {
+  tw::World world;
+  std::vector<std::unique_ptr<tw::GameObject>> templates;
+
+  explicit Road(size_t cars) {
+    world.MakeCurrent();
+    world.random().Seed(3);
+    tw::InstallPhysics(world);
+    GamePlayController::LanesForLaneChange.assign(std::begin(kLanes), std::end(kLanes));
+    CarController::thisPosition = {0, 0, 0};
+    CarController::carName = "Comet";
+
+    tw::GameObject* player = world.CreateObject("PlayerCar");
+    player->SetTag("Player");
+    player->transform().SetPosition({12, 0, 0});
+    player->AddComponent<tw::BoxCollider>()->size = {1.8f, 1.4f, 4};
+    auto* body = player->AddComponent<tw::Rigidbody>();
+    body->isKinematic = true;
+    player->AddComponent<BenchPlayer>();
+
+    auto* tmpl = Keep("Sedan");
+    tmpl->SetTag("trafficCar");
+    tmpl->AddComponent<tw::BoxCollider>()->size = {1.8f, 1.4f, 4};
+    auto* lights = tmpl->AddComponent<LightChange>();
+    lights->LightLeft = Light(tmpl, "LeftLight");
+    lights->LightRight = Light(tmpl, "RightLight");
+    lights->Green_Activator = true;
+    lights->OscilationFrequency = 6;
+    auto* car = tmpl->AddComponent<trafficCar>();
+    car->LaneChangeDelay = 1;
+    car->CustomDelimiterInterval = 10;
+    auto* spawner = world.CreateObject("Spawner")->AddComponent<BenchSpawner>();
+    spawner->original = tmpl;
+    spawner->count = cars;
+  }
+  tw::GameObject* Keep(const char* name) {
+    templates.push_back(std::make_unique<tw::GameObject>(nullptr, name));
+    return templates.back().get();
+  }
+  tw::GameObject* Light(tw::GameObject* parent, const char* name) {
+    tw::GameObject* l = Keep(name);
+    l->transform().SetParent(&parent->transform());
+    l->AddComponent<tw::MeshRenderer>();
+    return l;
+  }
+};
+
+void BM_TrafficStep(benchmark::State& state) {
+  Road road(static_cast<size_t>(state.range(0)));
+  for (int i = 0; i < 500; ++i) road.world.StepFrame();  // past the start, at steady state
+  const long allocBefore = g_allocations.load();
+  long steps = 0;
+  for (auto _ : state) {
+    road.world.StepFrame();
+    ++steps;
+  }
+  const double allocs = static_cast<double>(g_allocations.load() - allocBefore);
+  state.counters["allocs_per_step"] = benchmark::Counter(allocs / static_cast<double>(steps));
+  // Game seconds per real second: each step is 0.02 s of game time.
+  state.counters["x_real_time"] =
+      benchmark::Counter(0.02 * static_cast<double>(steps), benchmark::Counter::kIsRate);
+  state.counters["cars"] = static_cast<double>(road.world.CountWithTag("trafficCar"));
+}
+BENCHMARK(BM_TrafficStep)->Arg(0)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+// The run controller's part in headless runs: per-step trace columns of the run's totals and
+// spawner, and the summary fields with every cash value.
+#include <fmt/format.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/app/GameHooks.h"
+#include "platform/core/World.h"
+#include "run/GamePlayController.h"
+#include "vehicle/CarController.h"
+
+namespace {
+
+// Nine (seventeen for doubles) significant digits read back as the same number.
+std::string Num(float v) { return fmt::format("{:.9g}", v); }
+std::string Num(double v) { return fmt::format("{:.17g}", v); }
+std::string Json(float v) { return std::isfinite(v) ? Num(v) : std::string("null"); }
+std::string Json(double v) { return std::isfinite(v) ? Num(v) : std::string("null"); }
+
+[[maybe_unused]] const bool kRunHooksRegistered = [] {
+  tw::GameHooks::AddTraceColumns(
+      {{"distTraveled", "finalScore", "totalOvertakes", "overtakesCounter", "checkpointsCount",
+        "checkpointsCash", "traffic", "SpawnsPerSecond", "TrafficLimit", "isGameEnded",
+        "timeScale"},
+       [](tw::World& w, std::vector<std::string>& out) {
+         // The controller's own values stay empty while the scene has none.
+         GamePlayController* run = w.FindObjectOfType<GamePlayController>();
+         out.push_back(Num(GamePlayController::distTraveled));
+         out.push_back(Num(GamePlayController::finalScore));
+         out.push_back(Num(GamePlayController::totalOvertakes));
+         out.push_back(std::to_string(CarController::overtakesCounter));
+         out.push_back(std::to_string(GamePlayController::checkpointsCount));
+         out.push_back(std::to_string(GamePlayController::checkpointsCash));
+         out.push_back(std::to_string(w.CountWithTag("trafficCar")));
+         out.push_back(run ? std::to_string(run->SpawnsPerSecond) : "");
+         out.push_back(run ? Num(run->TrafficLimit) : "");
+         out.push_back(GamePlayController::isGameEnded ? "1" : "0");
+         out.push_back(Num(w.time().timeScale));
+       }});
+
+  tw::GameHooks::AddSummary([](tw::World&, tw::SummaryFields& f) {
+    f.emplace_back("finalScore", Json(GamePlayController::finalScore));
+    f.emplace_back("distanceTravelled", Json(GamePlayController::distanceTravelled));
+    f.emplace_back("totalHighSpeed", Json(GamePlayController::totalHighSpeed));
+    f.emplace_back("totalOvertakes", Json(GamePlayController::totalOvertakes));
+    f.emplace_back("checkpointsCount", std::to_string(GamePlayController::checkpointsCount));
+    f.emplace_back("checkpointsCash", std::to_string(GamePlayController::checkpointsCash));
+    f.emplace_back("distanceCash", std::to_string(GamePlayController::distanceCash));
+    f.emplace_back("highSpeedCash", std::to_string(GamePlayController::highSpeedCash));
+    f.emplace_back("overtakesCash", std::to_string(GamePlayController::overtakesCash));
+    f.emplace_back("totalCash", std::to_string(GamePlayController::totalCash));
+  });
+  return true;
+}();
+
+}  // namespace
