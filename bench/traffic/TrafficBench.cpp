@@ -1,7 +1,7 @@
 // One headless frame of the traffic run (a physics step, the frame hooks, timers): a player
 // driving at speed 20 and a road kept full of traffic cars with indicator lights, respawned
-// ahead as they fall behind. Prints the cost per step, the multiple of real time it allows and
-// the heap allocations per step.
+// ahead as they fall behind (the respawns are where the allocations come from). Prints the cost
+// per step, the multiple of real time it allows and the heap allocations per step.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -73,10 +73,11 @@ struct Road {
   tw::World world;
   std::vector<std::unique_ptr<tw::GameObject>> templates;
 
-  explicit Road(size_t cars) {
+  Road(size_t cars, bool physics) {
     world.MakeCurrent();
     world.random().Seed(3);
-    tw::InstallPhysics(world);
+    // Without a physics world the bodies do nothing: what is left is the traffic's own cost.
+    if (physics) tw::InstallPhysics(world);
     GamePlayController::LanesForLaneChange.assign(std::begin(kLanes), std::end(kLanes));
     CarController::thisPosition = {0, 0, 0};
     CarController::carName = "Comet";
@@ -84,9 +85,10 @@ struct Road {
     tw::GameObject* player = world.CreateObject("PlayerCar");
     player->SetTag("Player");
     player->transform().SetPosition({12, 0, 0});
-    player->AddComponent<tw::BoxCollider>()->size = {1.8f, 1.4f, 4};
-    auto* body = player->AddComponent<tw::Rigidbody>();
-    body->isKinematic = true;
+    if (physics) {
+      player->AddComponent<tw::BoxCollider>()->size = {1.8f, 1.4f, 4};
+      player->AddComponent<tw::Rigidbody>()->isKinematic = true;
+    }
     player->AddComponent<BenchPlayer>();
 
     auto* tmpl = Keep("Sedan");
@@ -117,7 +119,7 @@ struct Road {
 };
 
 void BM_TrafficStep(benchmark::State& state) {
-  Road road(static_cast<size_t>(state.range(0)));
+  Road road(static_cast<size_t>(state.range(0)), state.range(1) != 0);
   for (int i = 0; i < 500; ++i) road.world.StepFrame();  // past the start, at steady state
   const long allocBefore = g_allocations.load();
   long steps = 0;
@@ -131,8 +133,16 @@ void BM_TrafficStep(benchmark::State& state) {
   state.counters["x_real_time"] =
       benchmark::Counter(0.02 * static_cast<double>(steps), benchmark::Counter::kIsRate);
   state.counters["cars"] = static_cast<double>(road.world.CountWithTag("trafficCar"));
+  state.SetLabel(state.range(1) ? "with physics" : "traffic logic only");
 }
-BENCHMARK(BM_TrafficStep)->Arg(0)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+// Arguments: traffic cars kept on the road, physics world on (1) or off (0).
+BENCHMARK(BM_TrafficStep)
+    ->Args({0, 1})
+    ->Args({30, 1})
+    ->Args({60, 1})
+    ->Args({30, 0})
+    ->Args({60, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

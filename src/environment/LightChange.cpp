@@ -92,7 +92,7 @@ void LightChange::FrameStep() {
   }
   tw::GameObject* left = LightLeft.get();
   tw::GameObject* right = LightRight.get();
-  // 1 to 3: which light(s) to animate. While off, the lights switched on here would be switched
+  // Which light(s) to animate. While off, the lights switched on here would be switched
   // off again below in the same frame, so only their final state is applied.
   const bool lit = LightActivator;
   if (LeftLane) {
@@ -111,7 +111,7 @@ void LightChange::FrameStep() {
   }
 
   if (!lit) {
-    // 4: off (in the menu scene a left light switched on above stays on).
+    // Off (in the menu scene a left light switched on above stays on).
     Red = (PrimitiveRed - kUnlitOffset) / 255.0f;
     Green = (PrimitiveGreen - kUnlitOffset) / 255.0f;
     Blue = (PrimitiveBlue - kUnlitOffset) / 255.0f;
@@ -131,7 +131,7 @@ void LightChange::FrameStep() {
   tw::GameObject* target = Target.get();
   if (!target) return;
 
-  // 5: on.
+  // On: green and blue pulse with the sine, red never does; the size creeps with it.
   const float time = static_cast<float>(world().time().time);
   const float w = std::sin(time * OscilationFrequency);
   if (Red_Activator) {

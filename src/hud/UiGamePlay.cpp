@@ -1,17 +1,26 @@
-// The run HUD's pedals, brake flag and level-failed panel, and the headless-run events that press
-// the pedals ("accel on|off", "brake on|off").
+// The run HUD: buttons by name, canvases, control schemes, the selection panel, the tutorial
+// timer that starts the traffic, the pedals, the brake flag and the level-failed panel, and the
+// headless-run events that press the pedals ("accel on|off", "brake on|off").
 #include "hud/UiGamePlay.h"
 
 #include <string>
 #include <vector>
 
 #include "platform/app/GameHooks.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "run/GamePlayController.h"
+#include "state/SO_MainManager.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/CarController.h"
+#include "vehicle/SoundController.h"
+#include "vehicle/carCamera.h"
 
 TW_RECORD(ClsPanels) {
   t.Field("GamePlay", &ClsPanels::GamePlay);
@@ -46,16 +55,199 @@ TW_RECORD(ClsTexts) {
   t.Field("TotalCashEarned", &ClsTexts::TotalCashEarned);
 }
 
+TW_RECORD(ClassCanvas) {
+  t.Field("Name", &ClassCanvas::Name);
+  t.Field("GoCanvas", &ClassCanvas::GoCanvas);
+}
+
+TW_RECORD(ClsButtons) {
+  t.Field("MainMenu", &ClsButtons::MainMenu);
+  t.Field("Replay", &ClsButtons::Replay);
+  t.Field("Accelerometer", &ClsButtons::Accelerometer);
+  t.Field("Buttons", &ClsButtons::Buttons);
+  t.Field("SteeringWheel", &ClsButtons::SteeringWheel);
+}
+
+TW_RECORD(ClsImages) {
+  t.Field("ShowControlSelection", &ClsImages::ShowControlSelection);
+  t.Field("HideControlSelection", &ClsImages::HideControlSelection);
+}
+
+TW_RECORD(ClsSliders) { (void)t; }
+
+TW_RECORD(ClsOtherUi) {
+  t.Field("PriceTag", &ClsOtherUi::PriceTag);
+  t.Field("NewRecordSticker", &ClsOtherUi::NewRecordSticker);
+}
+
 TW_RECORD(ClsUi) {
+  t.Field("Canvases", &ClsUi::Canvases);
   t.Field("Panels", &ClsUi::Panels);
+  t.Field("Buttons", &ClsUi::Buttons);
+  t.Field("Images", &ClsUi::Images);
+  t.Field("Sliders", &ClsUi::Sliders);
   t.Field("Texts", &ClsUi::Texts);
+  t.Field("OtherUi", &ClsUi::OtherUi);
 }
 
 TW_COMPONENT(UiGamePlay) {
   t.Field("Ui", &UiGamePlay::Ui);
   t.Method("UiAccelerate", &UiGamePlay::UiAccelerate);
   t.Method("UiBrakes", &UiGamePlay::UiBrakes);
+  t.Field("TargetControlsPosition", &UiGamePlay::TargetControlsPosition);
+  t.Field("originalPositions", &UiGamePlay::originalPositions);
   t.Method("FncLevelFailed", &UiGamePlay::FncLevelFailed);
+  t.Method("FncBtnPress", &UiGamePlay::FncBtnPress);
+  t.Method("UiShowCanvas", &UiGamePlay::UiShowCanvas);
+  t.Method("UiChangeControls", &UiGamePlay::UiChangeControls);
+  t.Method("ShowControlSelectionPnl", &UiGamePlay::ShowControlSelectionPnl);
+  t.Method("OnEnableTutorial", &UiGamePlay::OnEnableTutorial);
+  t.Method("StartTutorial", &UiGamePlay::StartTutorial);
+  t.Method("OnDisableTutorial", &UiGamePlay::OnDisableTutorial);
+  t.Method("DelayHideTutorial", &UiGamePlay::DelayHideTutorial);
+  t.Method("FncLevelComplete", &UiGamePlay::FncLevelComplete);
+  t.Method("OnEnableLevelComplete", &UiGamePlay::OnEnableLevelComplete);
+  t.Method("StartDistanceCount", &UiGamePlay::StartDistanceCount);
+  t.Method("HighSpeed", &UiGamePlay::HighSpeed);
+  t.Method("ShowOvertakes", &UiGamePlay::ShowOvertakes);
+  t.Method("ShowCheckpoints", &UiGamePlay::ShowCheckpoints);
+  t.Method("ShowButtons", &UiGamePlay::ShowButtons);
+  t.Method("ChangeCashText", &UiGamePlay::ChangeCashText);
+  t.Method("ChangeDistanceText", &UiGamePlay::ChangeDistanceText);
+}
+
+namespace {
+
+void Show(const tw::Ref<tw::GameObject>& o, bool on) {
+  if (tw::GameObject* p = o.get()) p->SetActive(on);
+}
+tw::Vec3 LocalPosition(const tw::Ref<tw::GameObject>& o) {
+  return o ? o->transform().localPosition() : tw::Vec3(0, 0, 0);
+}
+
+}  // namespace
+
+void UiGamePlay::OnStart() {
+  // 1. Three entries are needed whatever the scene authored.
+  if (originalPositions.size() < 3) originalPositions.resize(3, tw::Vec3(0, 0, 0));
+  originalPositions[0] = LocalPosition(Ui.Buttons.Replay);
+  originalPositions[1] = LocalPosition(Ui.Buttons.MainMenu);
+  if (Ui.OtherUi.NewRecordSticker)
+    newRecardStickerOrgScale = Ui.OtherUi.NewRecordSticker->transform().localScale();
+  originalPositions[2] = LocalPosition(Ui.Panels.ControlSelection);
+  // 2. The panel starts put away.
+  TweenSelectionPanel(TargetControlsPosition);
+  // 3, 4.
+  OnEnableTutorial();
+  StartTutorial();
+  // 5.
+  if (SO_MainManager* settings = SO_MainManager::Instance())
+    UiChangeControls(settings->ControlType);
+  else
+    tw::Log::Error(
+        "{}: the settings record SO_MainManager is missing; the controls stay as "
+        "authored",
+        name());
+}
+
+void UiGamePlay::OnEnableTutorial() {
+  tw::PrefStore& prefs = tw::PrefStore::Current();
+  const int shown = prefs.GetInt("TutorialShowTimes", 0);
+  if (shown > 2)
+    Show(Ui.Panels.Tutorial, false);
+  else
+    prefs.SetInt("TutorialShowTimes", shown + 1);
+}
+
+void UiGamePlay::StartTutorial() {
+  // Game time: a pause during the first seconds delays the traffic by as long.
+  Invoke("DelayHideTutorial", 3);
+}
+
+void UiGamePlay::DelayHideTutorial() {
+  OnDisableTutorial();
+  world().SendMessageTo("GameController", "OnGameStart");
+}
+
+void UiGamePlay::OnDisableTutorial() { Show(Ui.Panels.Tutorial, false); }
+
+void UiGamePlay::FncBtnPress(tw::GameObject* t) {
+  if (SoundController* sounds = SoundController::Static) sounds->PlayButtonClickSound();
+  if (!t) return;
+  const std::string& n = t->name();
+  tw::Time& time = world().time();
+  if (n == "Btn_Pause") {
+    if (SoundController* sounds = SoundController::Static)
+      if (tw::AudioSource* engine = sounds->boostAudioControl.get()) engine->volume = 0;
+    time.timeScale = 0;
+  } else if (n == "Btn_Resume") {
+    time.timeScale = 1;  // the engine sound recovers in the next physics step
+  } else if (n == "Btn_Replay") {
+    GamePlayController::isGameEnded = false;
+    world().LoadScene(world().activeSceneName());
+  } else if (n == "Btn_MainMenu") {
+    time.timeScale = 1;
+    world().LoadScene("S1_MainMenu");
+  } else if (n == "Btn_ChangeCamera") {
+    carCamera::cameraMode =
+        carCamera::cameraMode >= 1 && carCamera::cameraMode < 3 ? carCamera::cameraMode + 1 : 1;
+  } else if (n == "Btn_ShowControls") {
+    ShowControlSelectionPnl();
+  } else if (n == "Btn_Accelerometer") {
+    UiChangeControls(static_cast<int>(ControlTypes::Accelerometer));
+  } else if (n == "Btn_Buttons") {
+    UiChangeControls(static_cast<int>(ControlTypes::Buttons));
+  } else if (n == "Btn_SteeringWheel") {
+    UiChangeControls(static_cast<int>(ControlTypes::Steering));
+  }
+  // "Btn_Nitro", "fShare" and any other button: the dispatcher's show/hide lists do the work.
+}
+
+void UiGamePlay::UiShowCanvas(const std::string& canvasName) {
+  for (ClassCanvas& c : Ui.Canvases)
+    if (tw::Canvas* canvas = c.GoCanvas.get()) canvas->SetEnabled(false);
+  for (ClassCanvas& c : Ui.Canvases)
+    if (c.Name == canvasName)
+      if (tw::Canvas* canvas = c.GoCanvas.get()) canvas->SetEnabled(true);
+}
+
+void UiGamePlay::UiChangeControls(int controlsType) {
+  ClsPanels& p = Ui.Panels;
+  Show(p.ControlsAcclerometer, false);
+  Show(p.ControlsButtons, false);
+  Show(p.ControlsSteering, false);
+  tw::CanvasGroup* buttons[] = {Ui.Buttons.Accelerometer.get(), Ui.Buttons.Buttons.get(),
+                                Ui.Buttons.SteeringWheel.get()};
+  const tw::Ref<tw::GameObject>* panels[] = {&p.ControlsAcclerometer, &p.ControlsButtons,
+                                             &p.ControlsSteering};
+  for (tw::CanvasGroup* b : buttons)
+    if (b) b->alpha = 0.5f;
+  if (controlsType >= 0 && controlsType <= 2) {
+    Show(*panels[controlsType], true);
+    if (buttons[controlsType]) buttons[controlsType]->alpha = 1;
+  }
+  if (SO_MainManager* settings = SO_MainManager::Instance())
+    settings->FncChangeControls(controlsType);
+}
+
+void UiGamePlay::ShowControlSelectionPnl() {
+  isControlSelectionOn = !isControlSelectionOn;
+  Show(Ui.Images.ShowControlSelection, false);
+  Show(Ui.Images.HideControlSelection, false);
+  if (originalPositions.size() < 3) originalPositions.resize(3, tw::Vec3(0, 0, 0));
+  TweenSelectionPanel(isControlSelectionOn ? originalPositions[2] : TargetControlsPosition);
+  Show(isControlSelectionOn ? Ui.Images.HideControlSelection : Ui.Images.ShowControlSelection,
+       true);
+}
+
+void UiGamePlay::TweenSelectionPanel(const tw::Vec3& localPosition) {
+  if (tw::GameObject* panel = Ui.Panels.ControlSelection.get())
+    tw::tween::MoveTo(panel, localPosition, 0.5f).Local().Easing(tw::Ease::InOutBounce);
+}
+
+CarController* UiGamePlay::carControllerScript() {
+  if (!_carControllerScript) _carControllerScript = world().FindObjectOfType<CarController>();
+  return _carControllerScript.get();
 }
 
 void UiGamePlay::UiAccelerate(bool isOn) {

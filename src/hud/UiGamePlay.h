@@ -1,10 +1,11 @@
-// The run HUD's controller: publishes the brake flag the car reads, receives the on-screen
-// accelerator and brake pedals, and shows the level-failed panel at a crash.
-//
-// Not built yet (the HUD issue adds them to this class): buttons by name (FncBtnPress), canvases,
-// pause, the control-scheme panel (UiChangeControls, ShowControlSelectionPnl), the tutorial and
-// the "OnGameStart" timer, and the end-of-run tally (FncLevelComplete and its steps).
+// The run HUD's controller: buttons by name (pause, replay, menu, camera, control schemes), the
+// canvases, the control-selection panel, the tutorial and the timer that starts the traffic, the
+// brake flag the car reads, the on-screen pedals and the level-failed panel.
+// The end-of-run tally (FncLevelComplete and its timed steps) is in UiGamePlayTally.cpp.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -12,7 +13,33 @@
 
 namespace tw {
 class Text;
-}
+class Canvas;
+class CanvasGroup;
+}  // namespace tw
+class CarController;
+
+// A named canvas of the HUD.
+struct ClassCanvas {
+  std::string Name;
+  tw::Ref<tw::Canvas> GoCanvas;
+};
+
+// The HUD's buttons: two scene objects and the three scheme buttons of the selection panel.
+struct ClsButtons {
+  tw::Ref<tw::GameObject> MainMenu, Replay;
+  tw::Ref<tw::CanvasGroup> Accelerometer, Buttons, SteeringWheel;
+};
+
+// The two faces of the control-selection panel's toggle.
+struct ClsImages {
+  tw::Ref<tw::GameObject> ShowControlSelection, HideControlSelection;
+};
+
+struct ClsSliders {};
+
+struct ClsOtherUi {
+  tw::Ref<tw::GameObject> PriceTag, NewRecordSticker;
+};
 
 // The HUD's panels (scene objects owned by the scene).
 struct ClsPanels {
@@ -29,13 +56,24 @@ struct ClsTexts {
 
 // References to the HUD's objects, grouped.
 struct ClsUi {
+  std::vector<ClassCanvas> Canvases;
   ClsPanels Panels;
+  ClsButtons Buttons;
+  ClsImages Images;
+  ClsSliders Sliders;
   ClsTexts Texts;
+  ClsOtherUi OtherUi;
 };
 
 class UiGamePlay final : public tw::Component {
  public:
-  ClsUi Ui;  // authored
+  ClsUi Ui;                                  // authored
+  tw::Vec3 TargetControlsPosition{0, 0, 0};  // local position of the put-away selection panel
+  bool isControlSelectionOn = false;
+  // Filled at the start: [0] replay button, [1] main-menu button, [2] selection panel (local).
+  std::vector<tw::Vec3> originalPositions;
+  tw::Vec3 newRecardStickerOrgScale{1, 1, 1};
+  float coins = 0;  // start value of the cash count-up
 
   // The brake is held (and the car was faster than 2.01 when it was pressed); read by the car
   // and the traffic in every physics step.
@@ -47,4 +85,43 @@ class UiGamePlay final : public tw::Component {
   void UiBrakes(bool isOn);
   // Hides the driving, pause and level-complete panels and shows the level-failed one.
   void FncLevelFailed();
+
+  // The action of the HUD button object `t`, chosen by its name; unknown names do nothing.
+  void FncBtnPress(tw::GameObject* t);
+  // Enables the canvas named `canvasName` and disables every other listed one.
+  void UiShowCanvas(const std::string& canvasName);
+  // Shows the on-screen controls of scheme 0 (tilt), 1 (buttons) or 2 (wheel), highlights its
+  // button and stores the scheme in the settings record.
+  void UiChangeControls(int controlsType);
+  // Puts the control-selection panel out or away (0.5 s tween).
+  void ShowControlSelectionPnl();
+  // The tutorial: counted at the start, hidden after 3 s of game time, when the traffic starts.
+  void OnEnableTutorial();
+  void StartTutorial();
+  void OnDisableTutorial();
+  void DelayHideTutorial();
+
+  // The end-of-run tally: pays the run's cash into the bank at once, then shows the results one
+  // by one (game time: 0.8, 1.1, 1.4, 1.7 s), counts the cash up and brings the buttons back.
+  void FncLevelComplete();
+  void OnEnableLevelComplete();
+  void StartDistanceCount();
+  void HighSpeed();
+  void ShowOvertakes();
+  void ShowCheckpoints();
+  void ShowButtons();
+  // Count-up callback: the total cash text shows `newValue` rounded half to even.
+  void ChangeCashText(float newValue);
+  // Whole metres followed by "m" in the result distance text (the sequence does not call it).
+  void ChangeDistanceText(float newValue);
+
+  // The car, found on first use.
+  CarController* carControllerScript();
+
+  void OnStart() override;
+
+ private:
+  void TweenSelectionPanel(const tw::Vec3& localPosition);
+  tw::Ref<CarController> _carControllerScript;
+  bool paidRun_ = false;  // this run's cash is in the bank
 };

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <string_view>
 
+#include "hud/UiGamePlay.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
-#include "hud/UiGamePlay.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
@@ -175,9 +175,10 @@ void GamePlayController::PlaceForLevel(const std::string& scene) {
 bool GamePlayController::CanSpawnTraffic() {
   if (!Lanes.empty() && !trafficCars.empty()) return true;
   if (!reportedNoTraffic_)
-    tw::Log::Error("{}: GamePlayController needs traffic lanes (Lanes) and traffic templates "
-                   "(trafficCars); the run has no traffic",
-                   name());
+    tw::Log::Error(
+        "{}: GamePlayController needs traffic lanes (Lanes) and traffic templates "
+        "(trafficCars); the run has no traffic",
+        name());
   reportedNoTraffic_ = true;
   return false;
 }
@@ -233,10 +234,14 @@ int GamePlayController::SpawnsPerSecondFor(float v, int current) {
 
 int GamePlayController::CarsForDraw(int spawnsPerSecond, int b) {
   switch (spawnsPerSecond) {
-    case 1: return b <= 50 ? 1 : b <= 84 ? 2 : 3;
-    case 2: return b <= 30 ? 1 : b <= 70 ? 2 : b <= 95 ? 3 : 4;
-    case 3: return b <= 50 ? 1 : b <= 80 ? 2 : b <= 90 ? 3 : 4;
-    default: return 0;  // content may author any tier; only 1 to 3 spawn
+    case 1:
+      return b <= 50 ? 1 : b <= 84 ? 2 : 3;
+    case 2:
+      return b <= 30 ? 1 : b <= 70 ? 2 : b <= 95 ? 3 : 4;
+    case 3:
+      return b <= 50 ? 1 : b <= 80 ? 2 : b <= 90 ? 3 : 4;
+    default:
+      return 0;  // content may author any tier; only 1 to 3 spawn
   }
 }
 

@@ -22,9 +22,9 @@ class GamePlayController final : public tw::Component {
  public:
   // ---- authored
   tw::Ref<tw::AudioSource> clickSound;  // replaced at the start by the "ClickSound" object's
-  float TrafficLimit = 0;   // most traffic cars alive at once; overwritten by speed
-  int SpawnsPerSecond = 1;  // spawn tier 1, 2 or 3; overwritten by speed every physics step
-  std::vector<float> Lanes;                          // x of the traffic lanes, scene units
+  float TrafficLimit = 0;               // most traffic cars alive at once; overwritten by speed
+  int SpawnsPerSecond = 1;   // spawn tier 1, 2 or 3; overwritten by speed every physics step
+  std::vector<float> Lanes;  // x of the traffic lanes, scene units
   std::vector<tw::Ref<tw::GameObject>> trafficCars;  // traffic templates, used in turn
   tw::Ref<tw::GameObject> playerObj;    // the placeholder car; the run's car after the start
   tw::Ref<tw::GameObject> gameEndMenu;  // shown when a crash ends the run
@@ -41,12 +41,12 @@ class GamePlayController final : public tw::Component {
   double checkpointWallOffset = 0;  // km
   int checkpointReward = 0;
   bool canGiveCheckpoint = false;
-  tw::Ref<tw::TextMesh> checkpointText;        // text of the current checkpoint message
+  tw::Ref<tw::TextMesh> checkpointText;         // text of the current checkpoint message
   tw::Ref<tw::GameObject> checkpointParticles;  // the current checkpoint message object
   tw::Ref<tw::GameObject> checkpointWall;       // the wall copy
-  float lastPickedLane = 0;    // lane of the last spawned car
-  int nextCarSpawnIndex = 0;   // next index into trafficCars
-  float highSpeedBonusCounter = 0;  // seconds of the current high-speed streak
+  float lastPickedLane = 0;                     // lane of the last spawned car
+  int nextCarSpawnIndex = 0;                    // next index into trafficCars
+  float highSpeedBonusCounter = 0;              // seconds of the current high-speed streak
   bool alreadySetEndScoreStats = false;
 
   // ---- class-wide state of the run (kept for the whole process)

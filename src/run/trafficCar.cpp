@@ -149,7 +149,6 @@ float trafficCar::LaneSpeed(int k) const {
 
 void trafficCar::OnCreated() {
   ++trafficGeneration;
-  // 1 to 3.
   afterCrashForwardPosition = 30;
   Lanes = GamePlayController::LanesForLaneChange;
   crashed = false;
@@ -160,7 +159,7 @@ void trafficCar::OnCreated() {
   lane1Speed = kCreationSpeed[1];
   lane2Speed = kCreationSpeed[2];
   lane3Speed = kCreationSpeed[3];
-  // 4, 5 (the draws in this order).
+  // The random draws, in this order (the run's seed fixes them).
   tw::Random& rng = world().random();
   canVariateSpeed = rng.Range(0, 5) < 3;
   trafficCarOvertakeOffset = 1.55f;
@@ -171,11 +170,11 @@ void trafficCar::OnCreated() {
   CarLaneLights = gameObject()->GetComponent<LightChange>();
   RandomizerForLaneChange = rng.Range(1, 100);
   TrafficMaster = world().Find("GameController");
-  // 6.
+  // The creation speed of the lane the car is placed on.
   OriginalSpeed = speed;
   if (const int k = LaneIndexOf(InitialPosition.x); k >= 0)
     speed = kCreationSpeed[static_cast<size_t>(k)];
-  // 7: the body only makes contacts reportable; the car is moved through its transform.
+  // The body only makes contacts reportable; the car is moved through its transform.
   tw::Rigidbody* body = gameObject()->GetComponent<tw::Rigidbody>();
   if (!body) body = gameObject()->AddComponent<tw::Rigidbody>();
   body->SetConstraints(tw::RigidbodyConstraints::FreezeAll);
@@ -187,12 +186,12 @@ void trafficCar::OnDestroyed() { ++trafficGeneration; }
 
 void trafficCar::OnPhysicsStep() {
   const float dt = world().time().deltaTime;
-  // 1: a truck is wider, so its overtake window is too.
+  // A truck is wider, so its overtake window is too.
   if (Contains(CarController::carName, "Truck") && trafficCarOvertakeOffset < 1.7f)
     trafficCarOvertakeOffset += 0.45f;
   const tw::Vec3 player = CarController::thisPosition;
   if (crashed) {
-    // 2: slide off to the roadside on the player's far side.
+    // Hit by the player: slide off to the roadside on the player's far side.
     afterCrashForwardPosition = tw::Lerp(afterCrashForwardPosition, 0.0f, 0.5f * dt);
     const tw::Vec3 p = thisTrans->position();
     const tw::Vec3 target{
@@ -201,7 +200,7 @@ void trafficCar::OnPhysicsStep() {
     thisTrans->SetPosition(tw::Lerp(p, target, dt / 3));
     StopCar();
   } else {
-    // 3.1, 3.2: the cruise target, and after ten seconds the pull toward it.
+    // The cruise target, and after ten seconds the pull toward it.
     const float v = CarController::actualSpeed;
     actualTrafficCarSpeed = tw::Clamp(0.7f * v, 8.0f, 15.0f);
     if (world().time().timeSinceLevelLoad > 10) {
@@ -210,14 +209,14 @@ void trafficCar::OnPhysicsStep() {
           !AccelerationIndicator::isAccelerating && UiGamePlay::IsBrakesOn ? dt / 20 : dt;
       speed = tw::Lerp(speed, actualTrafficCarSpeed, f);
     }
-    // 3.3, 3.4: lane speeds and the pull of the lane the car is in.
+    // Lane speeds, and the pull of the lane the car is in.
     lane0Speed = 0.15f * speed;
     lane1Speed = 0.6f * speed;
     lane2Speed = speed;
     lane3Speed = 0.4f * speed;
     if (const int k = LaneIndexOf(thisTrans->position().x); k >= 0)
       speed = tw::Lerp(speed, kLanePull[static_cast<size_t>(k)] * actualTrafficCarSpeed, dt);
-    // 3.5, 3.6.
+    // Ahead along its own forward axis; a lane change only near the player.
     thisTrans->Translate({0, 0, speed / 40}, tw::Space::Self);
     if (thisTrans->position().z < player.z + 80 && RandomizerForLaneChange % 4 == 0 &&
         !changedLanes)
@@ -235,8 +234,9 @@ void trafficCar::CollectTrafficSpawns() {
 }
 
 void trafficCar::ChangeLanes() {
+  if (!thisTrans) return;  // called by name before the car was set up
   const float dt = world().time().deltaTime;
-  // 1, 2: evaluate the target lane against every other car.
+  // Evaluate the target lane against every other car.
   CollectTrafficSpawns();
   CloseCars = false;
   const size_t laneCount = Lanes.size();
@@ -273,12 +273,12 @@ void trafficCar::ChangeLanes() {
     }
   }
 
-  // 3: the timer; close to the player the move is released at once.
+  // The timer; close to the player the move is released at once.
   const float playerZ = CarController::thisPosition.z;
   if (thisTrans->position().z < playerZ + 75) LCDTimer += dt;
   if (thisTrans->position().z < playerZ + 28) LCDTimer = LaneChangeDelay + 1;
 
-  // 4: the move.
+  // The move, unless a car was found too close in the target lane.
   if (LCDTimer > LaneChangeDelay && !CloseCars) {
     const int n = std::min<int>(kLaneCount, static_cast<int>(laneCount));
     for (int picked = 0; picked < n; ++picked)
@@ -295,7 +295,7 @@ void trafficCar::ChangeLanes() {
     thisTrans->SetPosition(moved);
   }
 
-  // 5: the indicator stops blinking three seconds after the move was due (once).
+  // The indicator stops blinking three seconds after the move was due (once).
   LightChange* lights = CarLaneLights.get();
   if (LCDTimer > LaneChangeDelay + 3 && lights && Moving) {
     lights->LightActivator = false;
@@ -306,7 +306,7 @@ void trafficCar::ChangeLanes() {
 void trafficCar::VerifyExecuteLaneChange(float laneValue, bool front, bool behind,
                                          const std::vector<tw::Ref<tw::GameObject>>& spawns,
                                          float delimiterInterval, int i, bool leftL, bool rightL) {
-  if (i < 0 || static_cast<size_t>(i) >= spawns.size()) return;
+  if (!thisTrans || i < 0 || static_cast<size_t>(i) >= spawns.size()) return;
   tw::GameObject* other = spawns[static_cast<size_t>(i)].get();
   if (!other) return;
   Verify(other->transform().position(), thisTrans->position(), laneValue, front, behind,
@@ -339,7 +339,7 @@ void trafficCar::Verify(const tw::Vec3& o, const tw::Vec3& own, float laneValue,
 void trafficCar::StopCar() { wheelTurnSpeed = 0; }
 
 void trafficCar::DestroyCar() {
-  if (gameObject()->destroyPending()) return;
+  if (!thisTrans || gameObject()->destroyPending()) return;
   if (thisTrans->position().z < CarController::thisPosition.z - DestroyDistance())
     world().Destroy(gameObject());
 }
@@ -358,12 +358,12 @@ void trafficCar::OnFrame() {
 }
 
 void trafficCar::Overtake(const tw::Vec3& carPos, const tw::Vec3& playerPos) {
-  // 1: count it.
+  // Count it.
   incrementedOvertakesCounter = true;
   CarController::overtakesCounter += 1;
   GamePlayController::totalOvertakes += 1;
   CarController::resetOvertakesCounter = 3.5f;
-  // 2: the vehicle-specific sound, decided once.
+  // The vehicle-specific sound, decided once.
   if (!playedSpecialSound) {
     const std::string& n = gameObject()->name();
     SoundController* sound = SoundController::Static;
@@ -375,7 +375,7 @@ void trafficCar::Overtake(const tw::Vec3& carPos, const tw::Vec3& playerPos) {
       playedSpecialSound = true;
     }
   }
-  // 3, 4: the bonus shown is capped by the combo; the score grows by the combo alone.
+  // The bonus shown is capped by the combo; the score grows by the combo alone.
   const int n = tw::RoundToInt(CarController::actualSpeed);
   float bonus =
       130.0f * static_cast<float>(n) - 12.0f * (100.0f - CarController::accelerationFactor);
@@ -383,7 +383,6 @@ void trafficCar::Overtake(const tw::Vec3& carPos, const tw::Vec3& playerPos) {
   if (bonus > combo) bonus = combo;
   CarController::overtakesScoreBonus = bonus;
   GamePlayController::finalScore += combo;
-  // 5.
   ShowOvertakeText(carCamera::cameraMode, bonus, carPos, playerPos);
 }
 
@@ -443,11 +442,15 @@ void trafficCar::ShowOvertakeText(int mode, float bonus, const tw::Vec3& carPos,
 
 void trafficCar::AnimateTexts(float dt) {
   if (!textShown_) return;  // most cars never show one
-  const int mode = carCamera::cameraMode;
   tw::TextMesh* front = outlineCurrentText.get();
+  if (!front) {
+    textShown_ = false;  // removed (every mode needs the front text)
+    return;
+  }
+  const int mode = carCamera::cameraMode;
   if (mode == 1 || mode == 2) {
     tw::TextMesh* shadow = currentText.get();
-    if (!shadow || !front) return;
+    if (!shadow) return;
     shadow->color.a = tw::Lerp(shadow->color.a, 0.0f, dt);
     front->color.a = tw::Lerp(front->color.a, 0.0f, dt);
     tw::Rigidbody* sb = shadowBody_.get();
@@ -456,7 +459,6 @@ void trafficCar::AnimateTexts(float dt) {
     if (sb) sb->SetVelocity(vel);
     if (tw::Rigidbody* fb = frontBody_.get()) fb->SetVelocity(vel);
   } else if (mode == 3) {
-    if (!front) return;
     front->color.a = tw::Lerp(front->color.a, 0.0f, dt);
     if (tw::Rigidbody* fb = frontBody_.get())
       fb->SetVelocity(

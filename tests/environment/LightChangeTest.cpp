@@ -1,6 +1,7 @@
 // Indicator lights: the off state, which light each switch animates, the colour formulas of the
 // lit state, the size pulse and its narrowing limit, and the menu decoration's one-time swell.
 #include <cmath>
+#include <ostream>
 
 #include "EnvironmentTestSupport.h"
 #include "environment/LightChange.h"
@@ -98,6 +99,9 @@ struct SideCase {
   bool leftOn, rightOn;
   bool targetIsLeft, hasTarget2;
 };
+void PrintTo(const SideCase& c, std::ostream* os) {
+  *os << (c.leftLane ? "left" : "") << (c.rightLane ? "right" : "");
+}
 
 class Sides : public Lights, public ::testing::WithParamInterface<SideCase> {};
 
@@ -148,6 +152,9 @@ TEST_F(Lights, AfterAHazardASingleSideStillAnimatesTheOtherLightToo) {
 struct ChannelCase {
   bool red, green, blue;  // activators
 };
+void PrintTo(const ChannelCase& c, std::ostream* os) {
+  *os << (c.red ? "R" : "r") << (c.green ? "G" : "g") << (c.blue ? "B" : "b");
+}
 
 class Channels : public Lights, public ::testing::WithParamInterface<ChannelCase> {};
 
@@ -235,6 +242,7 @@ struct SwellCase {
   float startScale;
   float afterFirst, afterSecond;  // scale x after the first and second physics steps
 };
+void PrintTo(const SwellCase& c, std::ostream* os) { *os << "scale" << c.startScale; }
 
 class MenuSwell : public EnvironmentTest, public ::testing::WithParamInterface<SwellCase> {};
 

@@ -1,5 +1,7 @@
 // The endless road: tiles hide their scenery once the target is two tile lengths past them and
 // move one row length ahead once it is T − M tile lengths past them.
+#include <ostream>
+
 #include "EnvironmentTestSupport.h"
 #include "environment/Visibility.h"
 
@@ -40,6 +42,9 @@ struct PassCase {
   bool shown;
   float tileZ;  // the first tile's z after the pass
 };
+void PrintTo(const PassCase& c, std::ostream* os) {
+  *os << "M" << c.multiplier << "_t" << c.targetZ;
+}
 
 class FirstTile : public Road, public ::testing::WithParamInterface<PassCase> {};
 

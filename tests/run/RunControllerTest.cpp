@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpawnCase{12.5f, 3, 14, 2, 1, 4, 18},  // limit 18: up to 4 at once
                       SpawnCase{7, 20, 7, 1, 1, 3, 8},       // limit 8, tier 1: 1 to 3
                       SpawnCase{7, 20, 8, 1, 0, 0, 8},
-                      SpawnCase{16, 5, 4, 3, 1, 4, 5},       // 16 keeps the authored limit
+                      SpawnCase{16, 5, 4, 3, 1, 4, 5},  // 16 keeps the authored limit
                       SpawnCase{16, 5, 5, 3, 0, 0, 5}));
 
 TEST_F(RunTest, SameLaneTwiceSpawnsExactlyEightyFiveBeyondTheSpawnDistance) {
@@ -396,11 +396,10 @@ TEST_F(RunTest, TraceAndSummaryDescribeTheRun) {
   for (const tw::TraceColumns& c : tw::GameHooks::traceColumns())
     if (!c.names.empty() && c.names[0] == "distTraveled") columns = &c;
   ASSERT_NE(columns, nullptr);
-  EXPECT_EQ(columns->names,
-            (std::vector<std::string>{"distTraveled", "finalScore", "totalOvertakes",
-                                      "overtakesCounter", "checkpointsCount", "checkpointsCash",
-                                      "traffic", "SpawnsPerSecond", "TrafficLimit", "isGameEnded",
-                                      "timeScale"}));
+  EXPECT_EQ(columns->names, (std::vector<std::string>{
+                                "distTraveled", "finalScore", "totalOvertakes", "overtakesCounter",
+                                "checkpointsCount", "checkpointsCash", "traffic", "SpawnsPerSecond",
+                                "TrafficLimit", "isGameEnded", "timeScale"}));
   GamePlayController* run = Bare();
   AliveTraffic(3);
   run->TrafficLimit = 14;

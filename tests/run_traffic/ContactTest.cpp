@@ -1,5 +1,7 @@
 // Hits: the player's hit (crash state, hazard lights, sounds below speed 6, the slide to the
 // roadside), another traffic car's hit, the "StopCar" message and removal behind the player.
+#include <ostream>
+
 #include "TrafficTestSupport.h"
 
 namespace traffic_test {
@@ -18,6 +20,7 @@ struct PlayerHitCase {
   float playerSpeed;
   bool sounds;
 };
+void PrintTo(const PlayerHitCase& c, std::ostream* os) { *os << "speed" << c.playerSpeed; }
 
 class PlayerHit : public Hits, public ::testing::WithParamInterface<PlayerHitCase> {};
 
@@ -122,6 +125,10 @@ struct RemovalCase {
   float behind;  // how far behind the player the car is
   bool removed;
 };
+void PrintTo(const RemovalCase& c, std::ostream* os) {
+  *os << (c.secondBehaviour ? "ChangeLanes" : "trafficCar") << "_distance" << c.authoredDistance
+      << "_behind" << c.behind;
+}
 
 class Removal : public TrafficTest, public ::testing::WithParamInterface<RemovalCase> {};
 

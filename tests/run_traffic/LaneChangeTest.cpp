@@ -1,5 +1,7 @@
 // The lane change: which lane and indicator each start lane picks, when the target lane counts
 // as blocked, the timer that releases the move, the snap onto the lane and the lights timeout.
+#include <ostream>
+
 #include "TrafficTestSupport.h"
 
 namespace traffic_test {
@@ -11,6 +13,7 @@ struct PickCase {
   int toLane;
   bool left, right;  // indicator side
 };
+void PrintTo(const PickCase& c, std::ostream* os) { *os << "lane" << c.fromLane << "_R" << c.r; }
 
 class LanePick : public TrafficTest, public ::testing::WithParamInterface<PickCase> {};
 
@@ -81,6 +84,7 @@ struct GapCase {
   float dz;  // other car's z minus own z, in the target lane
   bool blocked;
 };
+void PrintTo(const GapCase& c, std::ostream* os) { *os << "dz" << c.dz; }
 
 class TargetGap : public Evaluation, public ::testing::WithParamInterface<GapCase> {};
 

@@ -1,5 +1,7 @@
 // Close overtakes: when one counts, the bonus and its cap, the score, the floating text of each
 // camera mode and its animation, the woosh and the vehicle-specific sounds.
+#include <ostream>
+
 #include "TrafficTestSupport.h"
 
 namespace traffic_test {
@@ -32,6 +34,7 @@ struct WindowCase {
   const char* carName;
   bool counted;
 };
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.label; }
 
 class Window : public Overtake, public ::testing::WithParamInterface<WindowCase> {};
 
@@ -83,6 +86,9 @@ struct BonusCase {
   const char* text;
   float score;
 };
+void PrintTo(const BonusCase& c, std::ostream* os) {
+  *os << "speed" << c.speed << "_factor" << c.accelerationFactor << "_combo" << c.combo;
+}
 
 class Bonus : public Overtake, public ::testing::WithParamInterface<BonusCase> {};
 
@@ -162,6 +168,7 @@ struct ModeCase {
   int mode;
   float shadowAhead, raise;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << "mode" << c.mode; }
 
 class TwoTextModes : public Overtake, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -248,6 +255,7 @@ struct SpecialCase {
   const char* templateName;
   const char* clip;  // nullptr: no special sound
 };
+void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.templateName; }
 
 class SpecialSound : public Overtake, public ::testing::WithParamInterface<SpecialCase> {};
 

@@ -1,5 +1,7 @@
 // The second traffic behaviour: the free gap chosen from the vehicle's name, the forward sensor
 // that opens the lane-change gate, and everything else as the first behaviour.
+#include <ostream>
+
 #include "TrafficTestSupport.h"
 
 namespace traffic_test {
@@ -27,6 +29,7 @@ struct GapCase {
   const char* templateName;
   float gap;
 };
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.templateName; }
 
 class NameGap : public TrafficTest, public ::testing::WithParamInterface<GapCase> {};
 

@@ -11,6 +11,7 @@ struct CreationCase {
   float x;
   float speed;
 };
+void PrintTo(const CreationCase& c, std::ostream* os) { *os << "x" << c.x; }
 
 class CreationSpeed : public TrafficTest, public ::testing::WithParamInterface<CreationCase> {};
 
@@ -67,6 +68,9 @@ struct SettleCase {
   bool afterTenSeconds;
   float settlesAt;
 };
+void PrintTo(const SettleCase& c, std::ostream* os) {
+  *os << "lane" << c.lane << (c.afterTenSeconds ? "_after10s" : "_first10s");
+}
 
 class Settle : public TrafficTest, public ::testing::WithParamInterface<SettleCase> {};
 
@@ -98,6 +102,9 @@ struct PedalCase {
   bool accelerating, braking;
   float speedAfter;
 };
+void PrintTo(const PedalCase& c, std::ostream* os) {
+  *os << (c.accelerating ? "accel" : "noAccel") << (c.braking ? "_brake" : "_noBrake");
+}
 
 class Pedals : public TrafficTest, public ::testing::WithParamInterface<PedalCase> {};
 

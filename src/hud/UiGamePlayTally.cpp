@@ -1,0 +1,162 @@
+// The run HUD's end-of-run tally: the cash goes into the bank at once, the level's high score is
+// kept, the results appear one after another and the run's totals are cleared at the end.
+#include <string>
+
+#include "hud/UiGamePlay.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Text.h"
+#include "run/GamePlayController.h"
+#include "vehicle/CarController.h"
+#include "vehicle/SoundController.h"
+
+namespace {
+
+void Show(const tw::Ref<tw::GameObject>& o, bool on) {
+  if (tw::GameObject* p = o.get()) p->SetActive(on);
+}
+void Write(const tw::Ref<tw::Text>& t, const std::string& text) {
+  if (tw::Text* p = t.get()) p->text = text;
+}
+void CoinSound() {
+  if (SoundController* s = SoundController::Static) s->playCoinHit();
+}
+void CoinSound2() {
+  if (SoundController* s = SoundController::Static) s->playCoinHit2();
+}
+// Tweens a label's colour to red in 1 s; the text object owns the tween.
+void Redden(tw::World& world, const tw::Ref<tw::Text>& t, float delay) {
+  tw::Text* p = t.get();
+  tw::Tweens* tweens = world.service<tw::Tweens>();
+  if (!p || !tweens) return;
+  tw::Ref<tw::Text> label = p;
+  tweens
+      ->ColorTo([label] { return label ? label->color : tw::Color(1, 0, 0, 1); },
+                [label](const tw::Color& c) {
+                  if (label) label->color = c;
+                },
+                tw::Color(1, 0, 0, 1), 1, p->gameObject())
+      .Delay(delay);
+}
+
+}  // namespace
+
+void UiGamePlay::FncLevelComplete() {
+  Show(Ui.Panels.GamePlay, false);
+  Show(Ui.Panels.Pause, false);
+  Show(Ui.Panels.LevelComplete, true);
+  if (tw::GameObject* sticker = Ui.OtherUi.NewRecordSticker.get())
+    sticker->transform().SetLocalScale(sticker->transform().localScale() * 5.0f);
+  OnEnableLevelComplete();
+}
+
+void UiGamePlay::OnEnableLevelComplete() {
+  // 1. Off-screen until the results are in.
+  if (tw::GameObject* replay = Ui.Buttons.Replay.get())
+    replay->transform().Translate(tw::Vec3(4000, 0, 0));
+  if (tw::GameObject* menu = Ui.Buttons.MainMenu.get())
+    menu->transform().Translate(tw::Vec3(-4000, 0, 0));
+  // 2 to 4.
+  Write(Ui.Texts.TotalCashEarned, "0");
+  Write(Ui.Texts.ResultDistance, "0");
+  Write(Ui.Texts.ResultOverTakes, "0");
+  Invoke("StartDistanceCount", 0.8f);
+  Redden(world(), Ui.Texts.TotalCashEarned, 1.2f);
+  // 5. Paid once per HUD: a second call for the same run must not pay it again.
+  tw::PrefStore& prefs = tw::PrefStore::Current();
+  int bank = prefs.GetInt("MoneyInBank", 0);
+  if (!paidRun_) {
+    bank += GamePlayController::totalCash;
+    prefs.SetInt("MoneyInBank", bank);
+    paidRun_ = true;
+  }
+  Write(Ui.Texts.MoneyInBank, tw::FormatInt(bank));
+  // 6.
+  if (SoundController* s = SoundController::Static) {
+    Show(s->BgSoundsObj, false);
+    s->PlayCarCrashSound();
+  }
+}
+
+void UiGamePlay::StartDistanceCount() {
+  // 1. Each scene name (the " 1" variants too) keeps its own best.
+  tw::PrefStore& prefs = tw::PrefStore::Current();
+  const std::string key = world().activeSceneName() + "HighScore";
+  const float score = GamePlayController::finalScore;
+  if (score > static_cast<float>(prefs.GetInt(key, 0))) {
+    prefs.SetInt(key, static_cast<int>(score));
+    if (tw::GameObject* sticker = Ui.OtherUi.NewRecordSticker.get()) {
+      sticker->SetActive(true);
+      tw::tween::ScaleTo(sticker, newRecardStickerOrgScale, 0.5f)
+          .Delay(0.3f)
+          .Easing(tw::Ease::OutQuad);
+    }
+  }
+  // 2 to 6.
+  Write(Ui.Texts.ResultScore, tw::FormatFixed(score, 0));
+  Write(Ui.Texts.Distance, tw::FormatFixed(GamePlayController::distanceTravelled, 2) + "Km");
+  Redden(world(), Ui.Texts.Distance, 0);
+  Write(Ui.Texts.RewardDistance, tw::FormatInt(GamePlayController::distanceCash));
+  CoinSound();
+  Invoke("HighSpeed", 0.3f);
+}
+
+void UiGamePlay::HighSpeed() {
+  CoinSound();
+  Write(Ui.Texts.ResultHighSpeed, tw::FormatFixed(GamePlayController::totalHighSpeed, 2) + "'s");
+  Write(Ui.Texts.RewardHighSpeed, tw::FormatInt(GamePlayController::highSpeedCash));
+  Invoke("ShowOvertakes", 0.3f);
+}
+
+void UiGamePlay::ShowOvertakes() {
+  CoinSound();
+  Write(Ui.Texts.ResultOverTakes, tw::FormatDefault(GamePlayController::totalOvertakes));
+  Write(Ui.Texts.RewardOverTakes, tw::FormatInt(GamePlayController::overtakesCash));
+  Invoke("ShowCheckpoints", 0.3f);
+}
+
+void UiGamePlay::ShowCheckpoints() {
+  CoinSound();
+  Write(Ui.Texts.ResultCheckPoints, tw::FormatInt(GamePlayController::checkpointsCount));
+  Write(Ui.Texts.RewardCheckPoints, tw::FormatInt(GamePlayController::checkpointsCash));
+  tw::tween::ValueTo(gameObject(), coins, static_cast<float>(GamePlayController::totalCash), 0.5f)
+      .Delay(0.5f)
+      .Easing(tw::Ease::InOutCubic)
+      .OnUpdate([this](float v) { ChangeCashText(v); })
+      .OnComplete([this] { ShowButtons(); });
+}
+
+void UiGamePlay::ChangeCashText(float newValue) {
+  Write(Ui.Texts.TotalCashEarned,
+        tw::FormatInt(static_cast<long long>(tw::RoundHalfEven(newValue))));
+  CoinSound2();
+}
+
+void UiGamePlay::ChangeDistanceText(float newValue) {
+  Write(Ui.Texts.ResultDistance,
+        tw::FormatInt(static_cast<long long>(tw::RoundHalfEven(newValue))) + "m");
+  CoinSound2();
+}
+
+void UiGamePlay::ShowButtons() {
+  GamePlayController::checkpointOffset = 0;
+  GamePlayController::checkpointsCash = 0;
+  GamePlayController::checkpointsCount = 0;
+  GamePlayController::distTraveled = 0;
+  GamePlayController::distanceCash = 0;
+  GamePlayController::highSpeedCash = 0;
+  GamePlayController::overtakesCash = 0;
+  CarController::distanceToZeroOnZ = 0;
+  CarController::thisPosition = tw::Vec3(0, 0, 0);
+  if (SoundController* s = SoundController::Static) s->PlaySlider();
+  if (originalPositions.size() < 3) originalPositions.resize(3, tw::Vec3(0, 0, 0));
+  if (tw::GameObject* replay = Ui.Buttons.Replay.get())
+    tw::tween::MoveTo(replay, originalPositions[0], 0.5f).Local().Easing(tw::Ease::InOutBounce);
+  if (tw::GameObject* menu = Ui.Buttons.MainMenu.get())
+    tw::tween::MoveTo(menu, originalPositions[1], 0.5f)
+        .Local()
+        .Delay(0.6f)
+        .Easing(tw::Ease::InOutBounce);
+}
