@@ -176,5 +176,5 @@ void UiButtonHandler::CallByName(tw::Component* target, const char* targetName, 
 void UiButtonHandler::MissingController(const char* what) {
   if (warnedMissing_) return;
   warnedMissing_ = true;
-  tw::Log::Error("{}: UiButtonHandler finds no {}; the button's call is skipped", name(), what);
+  tw::Log::Error("{}: UiButtonHandler cannot reach {}; the button's call is skipped", name(), what);
 }

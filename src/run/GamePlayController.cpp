@@ -173,6 +173,7 @@ void GamePlayController::PlaceForLevel(const std::string& scene) {
 // ---- traffic
 
 bool GamePlayController::CanSpawnTraffic() {
+  if (trafficDisabled) return false;
   if (!Lanes.empty() && !trafficCars.empty()) return true;
   if (!reportedNoTraffic_)
     tw::Log::Error(

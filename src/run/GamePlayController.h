@@ -62,6 +62,8 @@ class GamePlayController final : public tw::Component {
   static inline float finalScore = 0;
   static inline float totalHighSpeed = 0;  // seconds above speed 10
   static inline float totalOvertakes = 0;
+  // Headless runs with --no-traffic: the run places and spawns no traffic at all.
+  static inline bool trafficDisabled = false;
 
   void OnEnabled() override;
   void OnDisabled() override;

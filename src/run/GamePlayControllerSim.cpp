@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/CommandLine.h"
 #include "platform/app/GameHooks.h"
 #include "platform/core/World.h"
 #include "run/GamePlayController.h"
@@ -20,6 +21,9 @@ std::string Json(float v) { return std::isfinite(v) ? Num(v) : std::string("null
 std::string Json(double v) { return std::isfinite(v) ? Num(v) : std::string("null"); }
 
 [[maybe_unused]] const bool kRunHooksRegistered = [] {
+  tw::GameHooks::AddStartup([](tw::World&, const tw::AppOptions& o) {
+    GamePlayController::trafficDisabled = o.noTraffic;
+  });
   tw::GameHooks::AddTraceColumns(
       {{"distTraveled", "finalScore", "totalOvertakes", "overtakesCounter", "checkpointsCount",
         "checkpointsCash", "traffic", "SpawnsPerSecond", "TrafficLimit", "isGameEnded",
