@@ -1,4 +1,5 @@
-// The life-cycle moments of GoEnableDisableHandler, each running the lists when it is the chosen one.
+// The life-cycle moments of GoEnableDisableHandler, each running the lists when it is the chosen
+// one.
 #include "garage/GoEnableDisableHandler.h"
 
 #include "platform/core/TypeRegistry.h"

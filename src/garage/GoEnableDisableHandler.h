@@ -10,7 +10,7 @@ enum class EnableDisablePoints { None = 0, Created = 1, Enabled = 2, Started = 3
 class GoEnableDisableHandler : public tw::Component {
  public:
   EnableDisablePoints EnableDisableAt = EnableDisablePoints::Started;  // authored
-  ClassEnableDisableGos ClsEnableDisableGos;                          // authored
+  ClassEnableDisableGos ClsEnableDisableGos;                           // authored
 
   // Shows every EnableGos object in order, then hides every DisableGos object in order. Empty
   // (destroyed or unset) entries are skipped.

@@ -1,6 +1,9 @@
-// The dispatcher's click, delay and action order. The garage (`UiMainMenu`) and the menu manager
-// (`UiManager`) are reached by their registered type and method names, so these buttons keep
-// working whichever of those controllers a build has: a missing one is logged, never a crash.
+// The dispatcher's click, delay and action order, and the calls into the run HUD, the garage
+// (`UiMainMenu`) and the menu manager (`UiManager`).
+
+// The garage and the menu manager are reached by their registered type and method names only, so
+// these buttons keep working whichever of those controllers a build has: a missing one is logged,
+// never a crash.
 #include "garage/UiButtonHandler.h"
 
 #include <memory>
@@ -16,19 +19,18 @@
   tw::RegisterEnumType<EnumActionTypes>("EnumActionTypes", {{"None", 0}, {"PointerClick", 1}});
   tw::RegisterEnumType<EnumTargetScripts>(
       "EnumTargetScripts", {{"None", 0}, {"UiManager", 1}, {"MainMenu", 2}, {"GamePlay", 3}});
-  tw::RegisterEnumType<EnumTargetFunctions>("EnumTargetFunctions",
-                                            {{"None", 0},
-                                             {"FncBtnPress", 1},
-                                             {"FncChangeVehicleColor", 2},
-                                             {"FncChangeVehicleWheels", 3},
-                                             {"FncBuyItem", 4},
-                                             {"UiChangeControls", 5},
-                                             {"UiChangeQuality", 6}});
+  tw::RegisterEnumType<EnumTargetFunctions>("EnumTargetFunctions", {{"None", 0},
+                                                                    {"FncBtnPress", 1},
+                                                                    {"FncChangeVehicleColor", 2},
+                                                                    {"FncChangeVehicleWheels", 3},
+                                                                    {"FncBuyItem", 4},
+                                                                    {"UiChangeControls", 5},
+                                                                    {"UiChangeQuality", 6}});
   // The settings record's enums, named as content writes them.
   tw::RegisterEnumType<ControlTypes>("ControlTypes",
                                      {{"Accelerometer", 0}, {"Buttons", 1}, {"Steering", 2}});
-  tw::RegisterEnumType<QualityLevels>(
-      "QualityLevels", {{"Low", 0}, {"Medium", 1}, {"High", 2}, {"Ultra", 3}});
+  tw::RegisterEnumType<QualityLevels>("QualityLevels",
+                                      {{"Low", 0}, {"Medium", 1}, {"High", 2}, {"Ultra", 3}});
   return true;
 }();
 
@@ -54,10 +56,13 @@ tw::GameObject* RootOf(tw::GameObject* o) {
   return t->gameObject();
 }
 
-// The first live component of a registered type name anywhere in the World, or nullptr.
+// The first active and enabled component of a registered type name in the World, or nullptr (as
+// the singleton holders look their instance up).
 tw::Component* FindByTypeName(tw::World& w, std::string_view typeName) {
   for (tw::Component* c : w.liveComponents())
-    if (c && !c->IsDestroyed() && c->typeInfo() && c->typeInfo()->name == typeName) return c;
+    if (c && !c->IsDestroyed() && c->isActiveAndEnabled() && c->typeInfo() &&
+        c->typeInfo()->name == typeName)
+      return c;
   return nullptr;
 }
 
@@ -106,9 +111,14 @@ void UiButtonHandler::PerformAction() {
         MissingController("the run HUD (UiGamePlay) on the root of its canvas");
       }
       break;
-    case EnumTargetScripts::MainMenu: CallMainMenu(); break;
-    case EnumTargetScripts::UiManager: CallUiManager(); break;
-    case EnumTargetScripts::None: break;
+    case EnumTargetScripts::MainMenu:
+      CallMainMenu();
+      break;
+    case EnumTargetScripts::UiManager:
+      CallUiManager();
+      break;
+    case EnumTargetScripts::None:
+      break;
   }
   // Fired even when the controller was missing: the authored calls do not depend on it.
   EventsToCall.Invoke();
@@ -123,7 +133,9 @@ void UiButtonHandler::CallMainMenu() {
   }
   tw::GameObject* button = gameObject();
   switch (EnumTargetFunction) {
-    case EnumTargetFunctions::FncBtnPress: CallByName(garage, "UiMainMenu", "FncBtnPress", button); break;
+    case EnumTargetFunctions::FncBtnPress:
+      CallByName(garage, "UiMainMenu", "FncBtnPress", button);
+      break;
     // The paint and wheel choices take (button, 0); the garage registers the one-argument form
     // whose index defaults to 0.
     case EnumTargetFunctions::FncChangeVehicleColor:
@@ -141,7 +153,8 @@ void UiButtonHandler::CallMainMenu() {
     case EnumTargetFunctions::UiChangeQuality:
       CallByName(garage, "UiMainMenu", "UiChangeQualityLevel", static_cast<int>(QualityLevel));
       break;
-    case EnumTargetFunctions::None: break;
+    case EnumTargetFunctions::None:
+      break;
   }
   // The garage has no canvases of its own to switch; its UiShowCanvas does nothing, but it is
   // still asked so content that relies on the call keeps working.

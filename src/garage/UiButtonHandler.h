@@ -1,6 +1,5 @@
-// The button dispatcher: a click shows and hides authored object lists, calls one function of the
-// run HUD, the garage or the menu manager with the button as argument, then fires an authored
-// event list; optionally after a delay on the shared routine scheduler.
+// The button dispatcher: a click shows and hides authored lists, calls one controller function with
+// the button as argument, then fires an authored event list; optionally after a delay.
 #pragma once
 
 #include <string>

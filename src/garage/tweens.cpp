@@ -27,11 +27,16 @@ tweens::Slide tweens::SlideOf(Tweenbuttons kind, const tw::Vec3& o) {
   using tw::Ease;
   using tw::Vec3;
   switch (kind) {
-    case Tweenbuttons::inGameEndScroller: return {Vec3(0, 0, 0), true, 1.0f, Ease::InOutBack, true};
-    case Tweenbuttons::slideToLeftSide: return {Vec3(-o.x, 0, 0), false, 1.0f, Ease::InOutBack, true};
-    case Tweenbuttons::slideToRightSide: return {Vec3(o.x, 0, 0), false, 1.0f, Ease::InOutBack, true};
-    case Tweenbuttons::bringToTop: return {Vec3(0, o.y, 0), false, 1.0f, Ease::InOutBack, true};
-    case Tweenbuttons::bringToDown: return {Vec3(0, -o.y, 0), false, 0.5f, Ease::Linear, false};
+    case Tweenbuttons::inGameEndScroller:
+      return {Vec3(0, 0, 0), true, 1.0f, Ease::InOutBack, true};
+    case Tweenbuttons::slideToLeftSide:
+      return {Vec3(-o.x, 0, 0), false, 1.0f, Ease::InOutBack, true};
+    case Tweenbuttons::slideToRightSide:
+      return {Vec3(o.x, 0, 0), false, 1.0f, Ease::InOutBack, true};
+    case Tweenbuttons::bringToTop:
+      return {Vec3(0, o.y, 0), false, 1.0f, Ease::InOutBack, true};
+    case Tweenbuttons::bringToDown:
+      return {Vec3(0, -o.y, 0), false, 0.5f, Ease::Linear, false};
     case Tweenbuttons::slideToLeftSideFast:
       return {Vec3(-o.x, 0, 0), false, 0.5f, Ease::InOutBack, false};
     case Tweenbuttons::slideToRightSideFast:
@@ -45,8 +50,8 @@ void tweens::OnEnabled() {
   startPos = tr.localPosition();
   const Slide s = SlideOf(buttonTween, OffsetPos);
   tr.Translate(s.offset, tw::Space::Self);
-  if (tw::Tweens* tw_ = world().service<tw::Tweens>()) {
-    tween_ = tw_->MoveTo(gameObject(), s.toOrigin ? tw::Vec3(0, 0, 0) : startPos, s.seconds)
+  if (tw::Tweens* service = world().service<tw::Tweens>()) {
+    tween_ = service->MoveTo(gameObject(), s.toOrigin ? tw::Vec3(0, 0, 0) : startPos, s.seconds)
                  .Local()
                  .Easing(s.ease)
                  .id();
@@ -62,7 +67,8 @@ void tweens::OnEnabled() {
 
 void tweens::OnDisabled() {
   // A slide left running would fight the reset when the element comes back.
-  if (tw::Tweens* tw_ = world().service<tw::Tweens>(); tw_ && tween_ != 0) tw_->Cancel(tween_);
+  if (tw::Tweens* service = world().service<tw::Tweens>(); service && tween_ != 0)
+    service->Cancel(tween_);
   tween_ = 0;
   transform().SetLocalPosition(startPos);
 }

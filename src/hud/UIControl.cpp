@@ -90,8 +90,7 @@ bool UIControl::CastPointer(tw::Vec2 p) {
   }
   const tw::Ray ray = camera->ScreenPointToRay(p);
   tw::RaycastHit found;
-  if (!tw::Physics::Raycast(world(), ray.origin, ray.direction, kRayLength, tw::kAllLayers,
-                            &found))
+  if (!tw::Physics::Raycast(world(), ray.origin, ray.direction, kRayLength, tw::kAllLayers, &found))
     return false;
   hit = found;
   return hit.gameObject != nullptr;
@@ -168,9 +167,8 @@ void UIControl::OnFrame() {
   }
 }
 
-void UIControl::ShowFace(tw::MeshRenderer* renderer,
-                         const std::vector<tw::Ref<tw::Texture>>& faces, int index,
-                         const char* field) {
+void UIControl::ShowFace(tw::MeshRenderer* renderer, const std::vector<tw::Ref<tw::Texture>>& faces,
+                         int index, const char* field) {
   if (!renderer) return;
   if (index >= static_cast<int>(faces.size()) || !faces[index]) {
     if (!warnedFaces_) {

@@ -1,6 +1,6 @@
-// The in-world control layout of a level: pause, resume, replay, main-menu and camera buttons that
-// are 3D objects hit by a pointer ray from the interface camera, the accelerator and brake keys,
-// and hiding the in-world HUD group once the run ends.
+// The in-world control layout of a level: 3D pause, resume, replay, menu and camera buttons hit by
+// pointer rays from the interface camera, the pedal keys, and the HUD group hidden at the run's
+// end.
 #pragma once
 
 #include <vector>

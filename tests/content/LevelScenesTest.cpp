@@ -1,6 +1,7 @@
-// The four themed levels as shipped: each road fits its level's lane bounds and start, the camera
-// stands over the road, a run seeds traffic on the lanes, and the traffic vehicles are complete
-// and named so the name-keyed rules (lane-change gaps, special sounds) find them.
+// The four themed levels as shipped: each road fits its level's lane bounds and start and recycles
+// endlessly, the camera stands over the road, a run seeds traffic on the lanes, and the traffic
+// vehicles are complete, blink their indicators and are named so the name-keyed rules
+// (lane-change gaps, special sounds) find them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "ShippedContentSupport.h"
+#include "environment/LightChange.h"
+#include "environment/Visibility.h"
 #include "platform/content/Content.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -91,7 +94,9 @@ TEST_P(LevelScenesTest, LanesCameraAndLightsFitTheLevel) {
   for (size_t i = 0; i < run->Lanes.size(); ++i) {
     EXPECT_GE(run->Lanes[i], level.left) << "lane " << i << " is reachable";
     EXPECT_LE(run->Lanes[i], level.right) << "lane " << i << " is reachable";
-    if (i > 0) EXPECT_GE(run->Lanes[i] - run->Lanes[i - 1], 1.5f) << "lanes wide enough for a car";
+    if (i > 0) {
+      EXPECT_GE(run->Lanes[i] - run->Lanes[i - 1], 1.5f) << "lanes wide enough for a car";
+    }
   }
   EXPECT_GT(level.startX, run->Lanes.front());
   EXPECT_LT(level.startX, run->Lanes.back());
@@ -139,6 +144,46 @@ TEST_P(LevelScenesTest, TheRoadRunsUnbrokenFromBehindTheStart) {
   EXPECT_LT(starts.front(), -50.0f) << "road behind the camera";
   for (size_t i = 1; i < starts.size(); ++i)
     EXPECT_NEAR(starts[i] - starts[i - 1], 100.0f, 1e-3f) << "no gap between tiles " << i;
+
+  // The row recycles every tile of it, following the camera (the car is replaced at the start).
+  auto* row = road->GetComponent<Visibility>();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->target.get(), world.FindWithTag("MainCamera"));
+  EXPECT_FLOAT_EQ(row->TerrainSize, 100.0f);
+  EXPECT_FLOAT_EQ(row->TerrainTiles, static_cast<float>(count));
+  ASSERT_EQ(row->LevelF.size(), static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    EXPECT_TRUE(std::count(row->LevelF.begin(), row->LevelF.end(),
+                           tw::Ref<tw::GameObject>(road->transform().GetChild(i)->gameObject())))
+        << "tile " << i << " recycled";
+}
+
+// Drives the camera down the road 5 units per pass: the road always reaches from under the
+// camera to beyond the fog, with no gap and no tile doubled up.
+TEST_P(LevelScenesTest, TheRoadRecyclesEndlesslyAheadOfTheCamera) {
+  tw::GameObject* road = world.Find("Road");
+  ASSERT_NE(road, nullptr);
+  auto* row = road->GetComponent<Visibility>();
+  ASSERT_NE(row, nullptr);
+  tw::GameObject* cam = world.FindWithTag("MainCamera");
+  ASSERT_NE(cam, nullptr);
+  auto* settings = world.FindObjectOfType<tw::RenderSettings>();
+  ASSERT_NE(settings, nullptr);
+  int moved = 0;
+  for (float z = 0; z <= 5000; z += 5) {
+    const tw::Vec3 p = cam->transform().position();
+    cam->transform().SetPosition({p.x, p.y, z});
+    std::vector<float> starts;
+    for (int pass = 0; pass < 2; ++pass) row->LoadLevelComponent2();
+    for (const auto& tile : row->LevelF) starts.push_back(tile->transform().position().z);
+    std::sort(starts.begin(), starts.end());
+    ASSERT_LE(starts.front(), z) << "road under the camera at z " << z;
+    ASSERT_GE(starts.back() + 100.0f, z + settings->fogEndDistance) << "road into the fog at " << z;
+    for (size_t i = 1; i < starts.size(); ++i)
+      ASSERT_NEAR(starts[i] - starts[i - 1], 100.0f, 1e-2f) << "at z " << z;
+    if (row->TerrainMoved) ++moved, row->TerrainMoved = false;
+  }
+  EXPECT_GT(moved, 40) << "tiles were moved ahead";
 }
 
 TEST_P(LevelScenesTest, TheRunSeedsTrafficOnTheLanes) {
@@ -237,6 +282,12 @@ TEST_F(TrafficTemplatesTest, EveryVehicleIsCompleteAndTheFleetVaries) {
               Child(t, "Indicator_FL/Indicator_BL")->transform().position().z);
     EXPECT_NEAR(Child(t, "Indicator_FL/Indicator_BL")->transform().position().z,
                 -0.5f * box->size.z, 0.1f) << "rear lamps at the back";
+    // The indicator switches drive the front lamps; the rear ones ride on them.
+    auto* lights = t->GetComponent<LightChange>();
+    ASSERT_NE(lights, nullptr);
+    EXPECT_EQ(lights->LightLeft.get(), Child(t, "Indicator_FL"));
+    EXPECT_EQ(lights->LightRight.get(), Child(t, "Indicator_FR"));
+    EXPECT_TRUE(lights->Red_Activator && lights->Green_Activator) << "an amber pulse";
   }
   EXPECT_GE(footprints.size(), 8u) << "distinct shapes and sizes";
   // The vehicle-specific overtake sounds look for these exact names.
@@ -269,6 +320,46 @@ TEST_F(TrafficTemplatesTest, NamesGiveTheSecondBehaviourItsLaneChangeGaps) {
     EXPECT_FLOAT_EQ(behaviour->CustomDelimiterInterval, it->second);
   }
   EXPECT_GE(seen.size(), 6u);
+}
+
+// A traffic car placed in a level starts with its indicators dark, blinks the side it is told
+// to (front and rear lamp together) and shows both in the hazard state.
+TEST_F(TrafficTemplatesTest, IndicatorsStayDarkUntilSwitchedOn) {
+  world.StepFrame();
+  const tw::GameObject* t = run->trafficCars.front().get();
+  ASSERT_NE(t, nullptr);
+  tw::GameObject* car = world.Instantiate(*t, tw::Vec3{run->Lanes[1], 0, 400},
+                                          tw::QuatFromEuler({0, 0, 0}));
+  ASSERT_NE(car, nullptr);
+  auto* lights = car->GetComponent<LightChange>();
+  ASSERT_NE(lights, nullptr);
+  EXPECT_FALSE(lights->InMenuScene());
+  tw::GameObject* fl = Child(car, "Indicator_FL");
+  tw::GameObject* bl = Child(car, "Indicator_FL/Indicator_BL");
+  tw::GameObject* fr = Child(car, "Indicator_FR");
+  ASSERT_TRUE(fl && bl && fr);
+  world.StepFrame();
+  EXPECT_FALSE(fl->activeInHierarchy());
+  EXPECT_FALSE(bl->activeInHierarchy());
+  EXPECT_FALSE(fr->activeInHierarchy());
+
+  lights->LightActivator = true;
+  lights->LeftLane = true;
+  world.StepFrame();
+  EXPECT_TRUE(fl->activeInHierarchy());
+  EXPECT_TRUE(bl->activeInHierarchy()) << "the rear lamp blinks with the front one";
+  EXPECT_FALSE(fr->activeInHierarchy());
+
+  lights->RightLane = true;
+  world.StepFrame();
+  EXPECT_TRUE(fl->activeInHierarchy());
+  EXPECT_TRUE(fr->activeInHierarchy());
+
+  lights->LightActivator = false;
+  lights->LeftLane = lights->RightLane = false;
+  world.StepFrame();
+  EXPECT_FALSE(fl->activeInHierarchy());
+  EXPECT_FALSE(fr->activeInHierarchy());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Shared fixture of the dispatcher and panel-helper tests: a headless World with tweens and the
-// null audio output, an in-memory preference store and settings record, and a probe component
-// that writes every show and hide of its object into one ordered log.
+// Shared fixture of the dispatcher and panel-helper tests: a headless World with tweens, null
+// audio, in-memory prefs and settings, and a probe that logs every show and hide of its object in
+// order.
 #pragma once
 
 #include <gtest/gtest.h>

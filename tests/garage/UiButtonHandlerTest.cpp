@@ -1,6 +1,5 @@
-// The button dispatcher: the order of lists, controller call and event list; the garage's function
-// table; the run HUD and the menu manager as targets; the delay on the shared scheduler; and the
-// failures that must stay harmless.
+// The button dispatcher: action order, the garage's function table, the HUD and the menu manager as
+// targets, the delay on the shared scheduler, and the failures that must stay harmless.
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +27,9 @@ std::string Describe(const tw::Value& v) {
 // registered at run time and only when the build has no real controller of that name.
 class UiMainMenu : public tw::Component {
  public:
-  void Record(const char* m, const tw::Value& v) { trace.push_back(std::string(m) + "(" + Describe(v) + ")"); }
+  void Record(const char* m, const tw::Value& v) {
+    trace.push_back(std::string(m) + "(" + Describe(v) + ")");
+  }
   void FncBtnPress(tw::GameObject* t) { Record("FncBtnPress", t); }
   void UiChangeVehicleColor(tw::GameObject* t) { Record("UiChangeVehicleColor", t); }
   void UiChangeVehicleWheels(tw::GameObject* t) { Record("UiChangeVehicleWheels", t); }
@@ -55,7 +56,9 @@ class UiManager : public tw::Component {
     trace.push_back("UiManager.FncBtnPress(" + Describe(t) + ") on " + name());
   }
 };
-void DescribeManager(tw::TypeBuilder<UiManager>& t) { t.Method("FncBtnPress", &UiManager::FncBtnPress); }
+void DescribeManager(tw::TypeBuilder<UiManager>& t) {
+  t.Method("FncBtnPress", &UiManager::FncBtnPress);
+}
 
 // True when the fake of that name is the registered type (no real controller in this build).
 template <typename T>
@@ -113,10 +116,14 @@ TEST_F(UiButtonHandlerTest, ShowsThenHidesThenCallsThenFiresTheEvents) {
   tw::GameObject* d = Probed("D", true);
   h->ClsEnableDisableGos.EnableGos = {b, a};
   h->ClsEnableDisableGos.DisableGos = {d, c};
+  // An authored call (shows E), then a listener added in code.
+  tw::GameObject* e = Probed("E", false);
+  h->EventsToCall.calls.push_back({e, "", tw::kObjectSetActive, true});
   h->EventsToCall.AddListener([] { trace.push_back("event"); });
   trace.clear();
   h->Click();
-  EXPECT_EQ(trace, (Trace{"on:B", "on:A", "off:D", "off:C", "FncBtnPress(Btn_Test)", "event"}));
+  EXPECT_EQ(trace,
+            (Trace{"on:B", "on:A", "off:D", "off:C", "FncBtnPress(Btn_Test)", "on:E", "event"}));
 }
 
 TEST_F(UiButtonHandlerTest, AnObjectInBothListsEndsHidden) {

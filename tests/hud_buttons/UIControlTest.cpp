@@ -109,10 +109,10 @@ class UIControlTest : public ::testing::Test {
     tw::GameObject* o = world.CreateObject("SoundController");
     auto* s = o->AddComponent<RecordingSoundController>();
     s->buttonsClickSound = &click;
-    s->genericAudioSource = world.CreateObject("Generic", &o->transform())
-                                ->AddComponent<tw::AudioSource>();
-    s->boostAudioControl = world.CreateObject("Engine", &o->transform())
-                               ->AddComponent<tw::AudioSource>();
+    s->genericAudioSource =
+        world.CreateObject("Generic", &o->transform())->AddComponent<tw::AudioSource>();
+    s->boostAudioControl =
+        world.CreateObject("Engine", &o->transform())->AddComponent<tw::AudioSource>();
     return s;
   }
 
@@ -174,6 +174,22 @@ TEST_F(UIControlTest, ResumeRestoresTimeAndTheHudGroup) {
   // Boxes are seen where the last physics step left them; with time stopped, step the physics
   // directly so the new box is known.
   tw::FindPhysics(world)->Step(kDt);
+  Tap(kCentre);
+  EXPECT_EQ(world.time().timeScale, 1.0f);
+  EXPECT_EQ(GroupActive(), (Group{false, true, true, true, true}));
+}
+
+TEST_F(UIControlTest, ThePauseMenusResumeButtonWorksWhilePaused) {
+  // The resume button lives in the pause menu, hidden until the game is paused; with time
+  // stopped no physics step runs, yet its box must be hit.
+  BuildLevel();
+  InWorldButton("pauseIngame", 10);
+  tw::GameObject* resume = InWorldButton("resume", 5);
+  resume->transform().SetParent(&group[0]->transform());
+  Step();
+  Tap(kCentre);
+  ASSERT_EQ(world.time().timeScale, 0.0f);
+  ASSERT_TRUE(group[0]->activeInHierarchy());
   Tap(kCentre);
   EXPECT_EQ(world.time().timeScale, 1.0f);
   EXPECT_EQ(GroupActive(), (Group{false, true, true, true, true}));
@@ -357,7 +373,9 @@ class PedalKeysTest : public UIControlTest {
     r->materials = {material.get()};
     return r;
   }
-  const tw::Texture* AccFace() const { return ui->nitrousButtonRenderer->material(0)->mainTexture.get(); }
+  const tw::Texture* AccFace() const {
+    return ui->nitrousButtonRenderer->material(0)->mainTexture.get();
+  }
   const tw::Texture* BrakeFace() const { return ui->brakeRenderer->material(0)->mainTexture.get(); }
 
   tw::Texture brakeUp, brakeDown, accUp, accDown;

@@ -8,20 +8,49 @@
 
 namespace tw {
 
+namespace {
+uint64_t g_nextStamp = 1;
+}
+
+uint64_t Transform::WorldStamp() const {
+  RefreshWorld();
+  return stamp_;
+}
+
+void Transform::RefreshWorld() const {
+  uint64_t parentStamp = parent_ ? parent_->WorldStamp() : 0;
+  if (cachedVersion_ == version_ && cachedParent_ == parent_ && cachedParentStamp_ == parentStamp && stamp_ != 0)
+    return;
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.0f), localScale_);
+  world_ = parent_ ? parent_->world_ * local : local;
+  worldRotation_ = parent_ ? glm::normalize(parent_->worldRotation_ * localRotation_) : localRotation_;
+  cachedVersion_ = version_;
+  cachedParent_ = parent_;
+  cachedParentStamp_ = parentStamp;
+  stamp_ = g_nextStamp++;
+}
+
 Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  const Mat4& m = parent_->localToWorldMatrix();
+  return Vec3(m * Vec4(localPosition_, 1.0f));
 }
 
 void Transform::SetPosition(const Vec3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Touch();
 }
 
 Quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  if (!parent_) return localRotation_;
+  RefreshWorld();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& q) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  Touch();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -29,8 +58,7 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  Vec3 p = localRotation_ * (local * localScale_) + localPosition_;
-  return parent_ ? parent_->TransformPoint(p) : p;
+  return Vec3(localToWorldMatrix() * Vec4(local, 1.0f));
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
@@ -40,10 +68,9 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-  Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-           glm::scale(Mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * m : m;
+const Mat4& Transform::localToWorldMatrix() const {
+  RefreshWorld();
+  return world_;
 }
 
 void Transform::Translate(const Vec3& d, Space space) {
@@ -55,18 +82,22 @@ void Transform::Translate(const Vec3& d, Space space) {
 
 void Transform::Rotate(const Vec3& e, Space space) {
   Quat q = QuatFromEuler(e);
-  if (space == Space::Self)
+  if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
-  else
+    Touch();
+  } else {
     SetRotation(q * rotation());
+  }
 }
 
 void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
   Quat q = QuatAngleAxis(degrees, axis);
-  if (space == Space::Self)
+  if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
-  else
+    Touch();
+  } else {
     SetRotation(q * rotation());
+  }
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {
@@ -91,6 +122,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
     localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
   }
+  Touch();
   if (World* w = owner_->world()) w->OnParentChanged(owner_);
 }
 

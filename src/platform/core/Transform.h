@@ -2,6 +2,7 @@
 // Positions are scene units, angles degrees; the parent owns nothing (the World owns objects).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -20,13 +21,25 @@ class Transform {
 
   // Local values (relative to the parent).
   const Vec3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    Touch();
+  }
   const Quat& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+  }
   Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-  void SetLocalEulerAngles(const Vec3& e) { localRotation_ = QuatFromEuler(e); }
+  void SetLocalEulerAngles(const Vec3& e) {
+    localRotation_ = QuatFromEuler(e);
+    Touch();
+  }
   const Vec3& localScale() const { return localScale_; }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    Touch();
+  }
 
   // World values.
   Vec3 position() const;
@@ -50,7 +63,8 @@ class Transform {
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
   Vec3 InverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
-  Mat4 localToWorldMatrix() const;
+  // Cached: recomputed only when this transform or one above it changed.
+  const Mat4& localToWorldMatrix() const;
 
   // Hierarchy.
   Transform* parent() const { return parent_; }
@@ -71,6 +85,10 @@ class Transform {
   friend class GameObject;
   friend class World;
   void DetachFromParent();
+  void Touch() { ++version_; }
+  // A stamp that changes whenever the world matrix may have changed (validates the chain).
+  uint64_t WorldStamp() const;
+  void RefreshWorld() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -78,6 +96,13 @@ class Transform {
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  uint64_t version_ = 1;                 // bumped by every local change
+  mutable uint64_t cachedVersion_ = 0;   // version_ the cache was made from
+  mutable uint64_t cachedParentStamp_ = 0;
+  mutable const Transform* cachedParent_ = nullptr;
+  mutable uint64_t stamp_ = 0;           // unique per recomputation
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
 };
 
 }  // namespace tw

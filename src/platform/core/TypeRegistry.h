@@ -98,6 +98,9 @@ struct TypeInfo {
   std::vector<MethodInfo> methods;
   // dynamic check: is this Component of this type (or derived)?
   bool (*isInstance)(const Object*) = nullptr;
+  // Which per-step hooks the type overrides (the frame loop visits only those components).
+  bool hasPhysicsStep = true, hasFrame = true, hasLateFrame = true;
+  bool hasBecameInvisible = true;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
@@ -333,6 +336,13 @@ TypeInfo& RegisterComponentType(const char* name, void (*describe)(TypeBuilder<C
   if constexpr (std::is_base_of_v<Component, C>) {
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
       t.makeComponent = []() -> std::unique_ptr<Component> { return std::make_unique<C>(); };
+    // A member pointer to a hook names the class of its final declaration: Component's own
+    // means the type does not override it.
+    using Hook = void (Component::*)();
+    t.hasPhysicsStep = !std::is_same_v<decltype(&C::OnPhysicsStep), Hook>;
+    t.hasFrame = !std::is_same_v<decltype(&C::OnFrame), Hook>;
+    t.hasLateFrame = !std::is_same_v<decltype(&C::OnLateFrame), Hook>;
+    t.hasBecameInvisible = !std::is_same_v<decltype(&C::OnBecameInvisible), Hook>;
   } else {
     static_assert(std::is_base_of_v<Asset, C>);
     t.isAsset = true;

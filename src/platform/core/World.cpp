@@ -58,6 +58,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   byTag_[raw->tag_].push_back(raw);
   if (parent) {
     raw->transform_.parent_ = &parent->gameObject()->transform_;
+    raw->transform_.Touch();
     parent->children_.push_back(&raw->transform_);
     raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
   } else {
@@ -86,6 +87,10 @@ void World::OnParentChanged(GameObject* o) {
 
 void World::OnComponentAttached(Component* c, std::type_index type) {
   live_.push_back(c);
+  const TypeInfo* t = c->typeInfo();
+  if (!t || t->hasPhysicsStep) stepHooks_.push_back(c);
+  if (!t || t->hasFrame) frameHooks_.push_back(c);
+  if (!t || t->hasLateFrame) lateHooks_.push_back(c);
   byType_[type].push_back(c);
   if (assembling_ > 0) return;
   if (c->owner_->activeInHierarchy_) ComponentBecameActive(c);
@@ -181,6 +186,7 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent,
   o->transform_.localPosition_ = src.transform_.localPosition_;
   o->transform_.localRotation_ = src.transform_.localRotation_;
   o->transform_.localScale_ = src.transform_.localScale_;
+  o->transform_.Touch();
   for (auto& sc : src.components_) {
     if (sc->destroyPending_) continue;
     const TypeInfo* t = sc->typeInfo();
@@ -312,6 +318,9 @@ void World::DestroyComponentNow(Component* c) {
   auto drop = [c](std::vector<Component*>& v) { std::replace(v.begin(), v.end(), c, static_cast<Component*>(nullptr)); };
   drop(live_);
   drop(pendingStart_);
+  drop(stepHooks_);
+  drop(frameHooks_);
+  drop(lateHooks_);
   for (auto& [t, v] : byType_) drop(v);
   liveDirty_ = true;
   GameObject* o = c->owner_;
@@ -358,8 +367,8 @@ void World::DestroyNow(GameObject* o) {
     Unindex(g);
     for (auto& c : g->components_) {
       Component* raw = c.get();
-      std::replace(live_.begin(), live_.end(), raw, static_cast<Component*>(nullptr));
-      std::replace(pendingStart_.begin(), pendingStart_.end(), raw, static_cast<Component*>(nullptr));
+      for (auto* list : {&live_, &pendingStart_, &stepHooks_, &frameHooks_, &lateHooks_})
+        std::replace(list->begin(), list->end(), raw, static_cast<Component*>(nullptr));
     }
     for (size_t i = 0; i < g->components_.size(); ++i) {
       auto& v = byType_[g->componentTypes_[i]];
@@ -503,11 +512,7 @@ void World::Frame(double realDt) {
     time_.deltaTime = static_cast<float>(fixed);
     time_.inPhysicsStep = true;
     RunPendingStarts();
-    const size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = live_[i];
-      if (c && c->started_ && c->isActiveAndEnabled()) c->OnPhysicsStep();
-    }
+    RunHooks(stepHooks_, &Component::OnPhysicsStep);
     RunStage(Stage::PhysicsWorld);
     ++time_.physicsStepCount;
     time_.inPhysicsStep = false;
@@ -520,23 +525,11 @@ void World::Frame(double realDt) {
   time_.timeSinceLevelLoad += dt;
 
   RunPendingStarts();
-  {
-    const size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = live_[i];
-      if (c && c->started_ && c->isActiveAndEnabled()) c->OnFrame();
-    }
-  }
+  RunHooks(frameHooks_, &Component::OnFrame);
   scheduler_.RunTimers();
   scheduler_.RunRoutines();
   RunStage(Stage::AfterFrame);
-  {
-    const size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = live_[i];
-      if (c && c->started_ && c->isActiveAndEnabled()) c->OnLateFrame();
-    }
-  }
+  RunHooks(lateHooks_, &Component::OnLateFrame);
   RunStage(Stage::Render);
   RunStage(Stage::EndOfFrame);
   FinishFrame();
@@ -586,9 +579,18 @@ void World::FinishFrame() {
 
 void World::CompactLive() {
   if (!liveDirty_) return;
-  live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
-  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+  for (auto* list : {&live_, &pendingStart_, &stepHooks_, &frameHooks_, &lateHooks_})
+    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
   liveDirty_ = false;
+}
+
+void World::RunHooks(std::vector<Component*>& list, void (Component::*hook)()) {
+  // Components created by a hook are appended and first run next time.
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) (c->*hook)();
+  }
 }
 
 void World::DestroyQueued() {

@@ -167,6 +167,7 @@ class World {
 
  private:
   void RunStage(Stage s);
+  void RunHooks(std::vector<Component*>& list, void (Component::*hook)());
   void RunPendingStarts();
   void ComponentBecameActive(Component* c);
   void ComponentBecameInactive(Component* c);
@@ -187,6 +188,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> live_;      // creation order; nullptr where destroyed
+  // The components whose type overrides each per-step hook (creation order; nullptr holes).
+  std::vector<Component*> stepHooks_, frameHooks_, lateHooks_;
   std::vector<Component*> pendingStart_;
   std::unordered_map<std::string, std::vector<GameObject*>> byName_, byTag_;
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;

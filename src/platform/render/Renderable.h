@@ -34,6 +34,11 @@ class Renderable : public Component {
   Renderer* renderer_ = nullptr;  // the renderer holding it in its list, while enabled
   int slot_ = -1;
   bool visible_ = false;
+  // Whether a component of the object listens for becoming invisible (rechecked when the
+  // object's components change); headless frames test visibility only for those.
+  bool ListensForInvisibility() const;
+  mutable size_t listenCheckedCount_ = static_cast<size_t>(-1);
+  mutable bool listens_ = true;
 };
 
 }  // namespace tw

@@ -142,6 +142,7 @@ void Renderer::Add(Renderable* r) {
   r->slot_ = static_cast<int>(impl_->renderables.size());
   r->visible_ = false;
   impl_->renderables.push_back(r);
+  impl_->listsDirty = true;
 }
 
 void Renderer::Remove(Renderable* r) {
@@ -155,6 +156,7 @@ void Renderer::Remove(Renderable* r) {
   }
   r->renderer_ = nullptr;
   r->slot_ = -1;
+  impl_->listsDirty = true;
 }
 
 void Renderer::Add(Camera* c) {
@@ -260,7 +262,8 @@ void Renderer::Impl::Simulate() {
   simulatedFrame = frame;
   const double now = world->time().time;
   const float dt = world->time().deltaTime;
-  for (Renderable* r : renderables) {
+  RebuildLists();
+  for (Renderable* r : effects) {
     if (r->kind() == RenderableKind::Trail)
       static_cast<TrailRenderer*>(r)->Simulate(now);
     else if (r->kind() == RenderableKind::Particles)
@@ -268,7 +271,77 @@ void Renderer::Impl::Simulate() {
   }
 }
 
+void Renderer::Impl::RebuildLists() {
+  if (!listsDirty) return;
+  listsDirty = false;
+  effects.clear();
+  watched.clear();
+  for (Renderable* r : renderables) {
+    if (r->kind() == RenderableKind::Trail || r->kind() == RenderableKind::Particles) effects.push_back(r);
+    if (r->ListensForInvisibility()) watched.push_back(r);
+  }
+}
+
+void Renderer::Impl::SortCameras() {
+  sortedCameras.clear();
+  for (Camera* c : cameras)
+    if (c->isActiveAndEnabled()) sortedCameras.push_back(c);
+  // Insertion sort: stable, in place (no per-frame buffer) and there are only a few cameras.
+  for (size_t i = 1; i < sortedCameras.size(); ++i)
+    for (size_t j = i; j > 0 && sortedCameras[j]->depth < sortedCameras[j - 1]->depth; --j)
+      std::swap(sortedCameras[j], sortedCameras[j - 1]);
+}
+
+Frustum Renderer::Impl::CullFrustum(const Camera& cam, const CameraView& view, const QualitySettings& q) const {
+  Mat4 cullProj = view.projection;
+  if (!cam.orthographic && cam.farClipPlane > q.drawDistance) {
+    float n = std::max(1e-4f, cam.nearClipPlane);
+    cullProj = glm::perspectiveLH_NO(Clamp(cam.fieldOfView, 0.01f, 179.0f) * kDeg2Rad, cam.aspect(), n,
+                                     std::max(n + 1e-3f, q.drawDistance));
+  }
+  return Frustum(cullProj * view.view);
+}
+
+// Without a GPU the only use of culling is the invisibility notice, so only the renderers whose
+// objects listen for it are tested; the others keep their state. (A listener added to an object
+// after its renderer joined is seen once renderers next come or go.)
+void Renderer::Impl::HeadlessFrame() {
+  stats = FrameStats{};
+  overlay.SetSurfaceSize(SurfaceSize());
+  Simulate();
+  SortCameras();
+  const QualitySettings& q = QualityLevelSettings(quality);
+  becameInvisible.clear();
+  for (Renderable* r : watched) {
+    Bounds b;
+    bool seen = false;
+    if (r->isActiveAndEnabled() && r->WorldBounds(b)) {
+      const int layer = r->gameObject()->layer();
+      for (Camera* cam : sortedCameras) {
+        if (layer >= 0 && layer < 32 && !((cam->cullingMask >> layer) & 1)) continue;
+        CameraView view = MakeView(*cam);
+        if (view.viewport.w <= 0 || view.viewport.h <= 0) continue;
+        if (CullFrustum(*cam, view, q).Intersects(b)) {
+          seen = true;
+          break;
+        }
+      }
+    }
+    if (r->visible_ && !seen) becameInvisible.emplace_back(r->gameObject());
+    r->visible_ = seen;
+    stats.objectsDrawn += seen;
+  }
+  stats.cameras = static_cast<int>(sortedCameras.size());
+  stats.overlayCommands = static_cast<int>(overlay.commands().size());
+  overlay.SwapInto(lastOverlay, lastOverlayCount);
+  NotifyBecameInvisible();
+}
+
 void Renderer::Impl::RenderFrame() {
+  if (!gl) {
+    HeadlessFrame();
+    return;
+  }
   stats = FrameStats{};
   overlay.SetSurfaceSize(SurfaceSize());
   Simulate();
@@ -284,13 +357,7 @@ void Renderer::Impl::RenderFrame() {
       e.world = r->gameObject()->transform().localToWorldMatrix();
   }
 
-  sortedCameras.clear();
-  for (Camera* c : cameras)
-    if (c->isActiveAndEnabled()) sortedCameras.push_back(c);
-  // Insertion sort: stable, in place (no per-frame buffer) and there are only a few cameras.
-  for (size_t i = 1; i < sortedCameras.size(); ++i)
-    for (size_t j = i; j > 0 && sortedCameras[j]->depth < sortedCameras[j - 1]->depth; --j)
-      std::swap(sortedCameras[j], sortedCameras[j - 1]);
+  SortCameras();
 
   const QualitySettings& q = QualityLevelSettings(quality);
   const SceneLighting lighting = gl ? GatherLighting() : SceneLighting{};
@@ -300,13 +367,7 @@ void Renderer::Impl::RenderFrame() {
     if (view.viewport.w <= 0 || view.viewport.h <= 0) continue;
     ++stats.cameras;
     // Culling stops at the draw distance of the quality level as well as at the far plane.
-    Mat4 cullProj = view.projection;
-    if (!cam->orthographic && cam->farClipPlane > q.drawDistance) {
-      float n = std::max(1e-4f, cam->nearClipPlane);
-      cullProj = glm::perspectiveLH_NO(Clamp(cam->fieldOfView, 0.01f, 179.0f) * kDeg2Rad,
-                                       cam->aspect(), n, std::max(n + 1e-3f, q.drawDistance));
-    }
-    const Frustum frustum(cullProj * view.view);
+    const Frustum frustum = CullFrustum(*cam, view, q);
     visible.clear();
     for (size_t i = 0; i < renderables.size(); ++i) {
       Entry& e = entries[i];
@@ -338,6 +399,10 @@ void Renderer::Impl::SendInvisibility() {
     if (r->visible_ && !now) becameInvisible.emplace_back(r->gameObject());
     r->visible_ = now;
   }
+  NotifyBecameInvisible();
+}
+
+void Renderer::Impl::NotifyBecameInvisible() {
   // Hooks run after the bookkeeping: they may destroy objects or add renderers.
   for (size_t k = 0; k < becameInvisible.size(); ++k) {
     GameObject* g = becameInvisible[k].get();

@@ -112,6 +112,8 @@ TEST(RenderRegistration, ComponentsMadeBeforeTheRendererJoinIt) {
   GameObject* g = world.CreateObject("Box");
   auto* r = g->AddComponent<MeshRenderer>();
   r->primitive = PrimitiveShape::Box;
+  // Headless, visibility is kept for objects that listen for becoming invisible.
+  g->AddComponent<InvisibleCounter>();
   GameObject* c = world.CreateObject("Camera");
   c->transform().SetPosition(Vec3(0, 0, -5));
   c->AddComponent<Camera>();
@@ -122,6 +124,28 @@ TEST(RenderRegistration, ComponentsMadeBeforeTheRendererJoinIt) {
   EXPECT_EQ(renderer->renderableCount(), 1u);
   world.Frame(1.0 / 60);
   EXPECT_TRUE(r->isVisible());
+}
+
+TEST(RenderRegistration, HeadlessFramesSkipRenderersNobodyWatches) {
+  World world;
+  RenderOptions o;
+  o.backend = RenderBackend::Null;
+  ASSERT_NE(InstallRenderer(world, o), nullptr);
+  GameObject* c = world.CreateObject("Camera");
+  c->transform().SetPosition(Vec3(0, 0, -5));
+  c->AddComponent<Camera>();
+  GameObject* watched = world.CreateObject("Watched");
+  watched->AddComponent<MeshRenderer>()->primitive = PrimitiveShape::Box;
+  auto* counter = watched->AddComponent<InvisibleCounter>();
+  GameObject* plain = world.CreateObject("Plain");
+  auto* plainRenderer = plain->AddComponent<MeshRenderer>();
+  plainRenderer->primitive = PrimitiveShape::Box;
+  world.Frame(1.0 / 60);
+  watched->transform().SetPosition(Vec3(0, 0, -50));  // behind the camera
+  plain->transform().SetPosition(Vec3(0, 0, -50));
+  world.Frame(1.0 / 60);
+  EXPECT_EQ(counter->count, 1);
+  EXPECT_FALSE(plainRenderer->isVisible());
 }
 
 TEST(RenderRegistration, RegistryKnowsTheComponentsAndTheirFields) {

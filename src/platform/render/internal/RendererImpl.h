@@ -59,6 +59,10 @@ struct Renderer::Impl {
   size_t lastOverlayCount = 0;
 
   std::vector<Renderable*> renderables;
+  // Rebuilt when renderables come or go: the trails and particles (simulated every frame),
+  // and, without a GPU, the renderers whose objects listen for becoming invisible.
+  std::vector<Renderable*> effects, watched;
+  bool listsDirty = true;
   std::vector<Camera*> cameras;
   FrameStats stats;
   std::unique_ptr<GlBackend> gl;
@@ -86,6 +90,12 @@ struct Renderer::Impl {
   SceneLighting GatherLighting() const;
   CameraView MakeView(const Camera& c) const;
   void SendInvisibility();
+  void RebuildLists();
+  void HeadlessFrame();
+  // The frustum a camera culls with: its far plane capped by the quality's draw distance.
+  Frustum CullFrustum(const Camera& cam, const CameraView& view, const QualitySettings& q) const;
+  void SortCameras();
+  void NotifyBecameInvisible();
 };
 
 }  // namespace tw
