@@ -128,6 +128,8 @@ void UIControl::upState(tw::Vec2 p) {
     Show(NitrousUiParent, true);
   } else if (n == "PlayAgain") {
     GamePlayController::isGameEnded = false;
+    // Offered in the pause menu: the new run must not start frozen.
+    time.timeScale = 1;
     world().LoadScene(world().activeSceneName());
   } else if (n == "mainmenu") {
     time.timeScale = 1;

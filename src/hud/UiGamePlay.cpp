@@ -184,6 +184,8 @@ void UiGamePlay::FncBtnPress(tw::GameObject* t) {
     time.timeScale = 1;  // the engine sound recovers in the next physics step
   } else if (n == "Btn_Replay") {
     GamePlayController::isGameEnded = false;
+    // Replay is offered on the pause panel too: the new run must not start frozen.
+    time.timeScale = 1;
     world().LoadScene(world().activeSceneName());
   } else if (n == "Btn_MainMenu") {
     time.timeScale = 1;

@@ -114,7 +114,7 @@ TEST_F(HudTest, ButtonsActByName) {
   world.time().timeScale = 0;
   hud->FncBtnPress(Button("Btn_Replay"));
   EXPECT_FALSE(GamePlayController::isGameEnded);
-  EXPECT_EQ(world.time().timeScale, 0);  // left as it is
+  EXPECT_EQ(world.time().timeScale, 1);  // a replay from the pause panel must not start frozen
   world.Frame(0.02);
   EXPECT_EQ(world.activeSceneName(), "S2_City");
   EXPECT_EQ(world.FindObjectOfType<UiGamePlay>(), nullptr);  // the scene was built again

@@ -214,7 +214,7 @@ TEST_F(UIControlTest, PressAloneDoesNothing) {
   EXPECT_EQ(GroupActive(), (Group{false, true, true, true, true}));
 }
 
-TEST_F(UIControlTest, PlayAgainReloadsTheActiveSceneAndKeepsTheTimeScale) {
+TEST_F(UIControlTest, PlayAgainReloadsTheActiveSceneAtFullSpeed) {
   BuildLevel();
   InWorldButton("PlayAgain");
   Step();
@@ -223,7 +223,7 @@ TEST_F(UIControlTest, PlayAgainReloadsTheActiveSceneAndKeepsTheTimeScale) {
   Tap(kCentre);
   EXPECT_FALSE(GamePlayController::isGameEnded);
   EXPECT_EQ(built, (std::vector<std::string>{"S2_Highway"}));
-  EXPECT_EQ(world.time().timeScale, 0.5f);
+  EXPECT_EQ(world.time().timeScale, 1.0f);  // offered while paused: the new run must not start frozen
 }
 
 TEST_F(UIControlTest, MainMenuLoadsTheMenuSceneAtFullSpeed) {
