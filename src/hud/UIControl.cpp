@@ -2,6 +2,8 @@
 // the run hiding the in-world HUD group.
 #include "hud/UIControl.h"
 
+#include "hud/UiGamePlay.h"
+
 #include <memory>
 #include <string>
 
@@ -159,12 +161,16 @@ void UIControl::OnFrame() {
       indicator->isAccelerationPressed = true;
     ShowFace(nitrousButtonRenderer.get(), nitrousButton, 1, "nitrousButton");
   }
+  // The brake keys also work the brake the car reads (the HUD's), as the on-screen pedal does:
+  // otherwise they would light the brake lights and the button but never slow the car.
   if (input->GetKeyDown(Key::Down) || input->GetKeyDown(Key::Space)) {
     isBrakesOn = CarController::actualSpeed > 2.01f;
+    UiGamePlay::IsBrakesOn = isBrakesOn;
     ShowFace(brakeRenderer.get(), brakeButtonTex, 1, "brakeButtonTex");
   }
   if (input->GetKeyUp(Key::Down) || input->GetKeyUp(Key::Space)) {
     isBrakesOn = false;
+    UiGamePlay::IsBrakesOn = false;
     ShowFace(brakeRenderer.get(), brakeButtonTex, 0, "brakeButtonTex");
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hud/UIControl.h"
+#include "hud/UiGamePlay.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
@@ -430,6 +431,7 @@ TEST_F(PedalKeysTest, BrakeKeysBrakeOnlyAboveTheThreshold) {
     CarController::actualSpeed = c.speed;
     Key(c.key, true);
     EXPECT_EQ(UIControl::isBrakesOn, c.brakes);
+    EXPECT_EQ(UiGamePlay::IsBrakesOn, c.brakes);  // the brake the car reads
     EXPECT_EQ(BrakeFace(), &brakeDown);
     // The flag is judged when the key goes down, not while it is held.
     CarController::actualSpeed = c.brakes ? 0.0f : 10.0f;
@@ -437,6 +439,7 @@ TEST_F(PedalKeysTest, BrakeKeysBrakeOnlyAboveTheThreshold) {
     EXPECT_EQ(UIControl::isBrakesOn, c.brakes);
     Key(c.key, false);
     EXPECT_FALSE(UIControl::isBrakesOn);
+    EXPECT_FALSE(UiGamePlay::IsBrakesOn);
     EXPECT_EQ(BrakeFace(), &brakeUp);
   }
 }
