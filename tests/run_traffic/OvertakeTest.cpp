@@ -16,8 +16,8 @@ class Overtake : public TrafficTest {
     player = Player({0, 0, 0}, 20, false);
     sound = Sound();
   }
-  trafficCar* Car(const TrafficSpec& spec = {}) {
-    trafficCar* car = Spawn(spec, {kLanes[2], 0.2f, 100});
+  trafficCar* Car(const TrafficSetup& setup = {}) {
+    trafficCar* car = Spawn(setup, {kLanes[2], 0.2f, 100});
     car->RandomizerForLaneChange = 1;
     player->follow = car->gameObject();
     return car;

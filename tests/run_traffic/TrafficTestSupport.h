@@ -81,7 +81,7 @@ class RecordingSound : public SoundController {
 };
 
 // What a traffic template is made of.
-struct TrafficSpec {
+struct TrafficSetup {
   std::string name = "Sedan";
   bool secondBehaviour = false;  // ChangeLanes instead of trafficCar
   bool lights = true;
@@ -191,11 +191,11 @@ class TrafficTest : public ::testing::Test {
 
   // A traffic template: a box tagged "trafficCar" with the behaviour and, if asked, indicator
   // lights (two child objects with renderers).
-  tw::GameObject* Template(const TrafficSpec& spec = {}) {
-    tw::GameObject* t = Keep(std::make_unique<tw::GameObject>(nullptr, spec.name));
+  tw::GameObject* Template(const TrafficSetup& setup = {}) {
+    tw::GameObject* t = Keep(std::make_unique<tw::GameObject>(nullptr, setup.name));
     t->SetTag("trafficCar");
     t->AddComponent<tw::BoxCollider>()->size = {1.8f, 1.4f, 4};
-    if (spec.lights) {
+    if (setup.lights) {
       auto* lights = t->AddComponent<LightChange>();
       for (auto [field, lightName] : {std::pair{&LightChange::LightLeft, "LeftLight"},
                                       {&LightChange::LightRight, "RightLight"}}) {
@@ -205,13 +205,13 @@ class TrafficTest : public ::testing::Test {
         lights->*field = l;
       }
     }
-    trafficCar* car = spec.secondBehaviour
+    trafficCar* car = setup.secondBehaviour
                           ? static_cast<trafficCar*>(t->AddComponent<ChangeLanes>())
                           : t->AddComponent<trafficCar>();
-    car->LaneChangeDelay = spec.laneChangeDelay;
-    car->CustomDelimiterInterval = spec.customDelimiterInterval;
-    car->PickedLaneX = spec.pickedLaneX;
-    car->TrafficVehicleDestroyDistance = spec.destroyDistance;
+    car->LaneChangeDelay = setup.laneChangeDelay;
+    car->CustomDelimiterInterval = setup.customDelimiterInterval;
+    car->PickedLaneX = setup.pickedLaneX;
+    car->TrafficVehicleDestroyDistance = setup.destroyDistance;
     return t;
   }
 
@@ -220,12 +220,12 @@ class TrafficTest : public ::testing::Test {
     tw::GameObject* o = world.Instantiate(*original, position, tw::Quat(1, 0, 0, 0));
     return o->GetComponent<trafficCar>();
   }
-  trafficCar* Spawn(const TrafficSpec& spec, const tw::Vec3& position) {
-    return SpawnCopy(Template(spec), position);
+  trafficCar* Spawn(const TrafficSetup& setup, const tw::Vec3& position) {
+    return SpawnCopy(Template(setup), position);
   }
   // A car whose lane change is due on every step (the gate of 24 in 99 forced open).
-  trafficCar* Changer(const TrafficSpec& spec, const tw::Vec3& position, int r) {
-    trafficCar* c = Spawn(spec, position);
+  trafficCar* Changer(const TrafficSetup& setup, const tw::Vec3& position, int r) {
+    trafficCar* c = Spawn(setup, position);
     c->RandomizerForLaneChange = 8;
     c->R = r;
     return c;
