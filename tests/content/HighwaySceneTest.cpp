@@ -34,17 +34,8 @@ constexpr float kLeft = 268.328f, kRight = 274.563f, kStartX = 271.5f;
 class HighwaySceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tw::PrefStore::SetCurrent(&prefs);
-    tw::Resources::SetRoots(ShippedRoots());
-    SO_MainManager::ResetInstance();
-    SO_PlayerVehicles::ResetInstance();
-    world.MakeCurrent();
-    tw::InstallPhysics(world);
-    tw::InstallTweens(world);
-    tw::InstallInput(world, {});
-    std::string error;
-    ASSERT_TRUE(tw::Content::Install(world, &error)) << error;
-    ASSERT_TRUE(world.LoadSceneNow("S2_Highway"));
+    const std::string problem = StartShippedScene(world, prefs, "S2_Highway");
+    ASSERT_TRUE(problem.empty()) << problem;
     CarController::hasCrashed = false;
   }
   void TearDown() override {

@@ -55,17 +55,8 @@ void PrintTo(const Level& level, std::ostream* os) { *os << level.scene; }
 class LevelScenesTest : public ::testing::TestWithParam<Level> {
  protected:
   void SetUp() override {
-    tw::PrefStore::SetCurrent(&prefs);
-    tw::Resources::SetRoots(ShippedRoots());
-    SO_MainManager::ResetInstance();
-    SO_PlayerVehicles::ResetInstance();
-    world.MakeCurrent();
-    tw::InstallPhysics(world);
-    tw::InstallTweens(world);
-    tw::InstallInput(world, {});
-    std::string error;
-    ASSERT_TRUE(tw::Content::Install(world, &error)) << error;
-    ASSERT_TRUE(world.LoadSceneNow(GetParam().scene));
+    const std::string problem = StartShippedScene(world, prefs, GetParam().scene);
+    ASSERT_TRUE(problem.empty()) << problem;
     CarController::hasCrashed = false;
   }
   void TearDown() override {
@@ -211,17 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest, ::testing::ValuesIn(kLevels),
 class TrafficTemplatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tw::PrefStore::SetCurrent(&prefs);
-    tw::Resources::SetRoots(ShippedRoots());
-    SO_MainManager::ResetInstance();
-    SO_PlayerVehicles::ResetInstance();
-    world.MakeCurrent();
-    tw::InstallPhysics(world);
-    tw::InstallTweens(world);
-    tw::InstallInput(world, {});
-    std::string error;
-    ASSERT_TRUE(tw::Content::Install(world, &error)) << error;
-    ASSERT_TRUE(world.LoadSceneNow("S2_City"));
+    const std::string problem = StartShippedScene(world, prefs, "S2_City");
+    ASSERT_TRUE(problem.empty()) << problem;
     tw::GameObject* gc = world.Find("GameController");
     ASSERT_NE(gc, nullptr);
     run = gc->GetComponent<GamePlayController>();

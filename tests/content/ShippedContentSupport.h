@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/Content.h"
 #include "platform/content/Resources.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/tween/Tweens.h"
+#include "state/SO_MainManager.h"
+#include "state/SO_PlayerVehicles.h"
 #include "platform/core/GameObject.h"
 #include "support/TestSupport.h"
 
@@ -13,6 +21,23 @@ namespace content_test {
 
 inline std::vector<std::string> ShippedRoots() {
   return {tw::test::SourceDir() + "/content", tw::test::BinaryDir() + "/generated"};
+}
+
+// Makes `world` a headless game over the shipped content with `prefs` as the save, the shared
+// records reloaded, and loads `scene`. Returns "" or what went wrong.
+inline std::string StartShippedScene(tw::World& world, tw::PrefStore& prefs, const std::string& scene) {
+  tw::PrefStore::SetCurrent(&prefs);
+  tw::Resources::SetRoots(ShippedRoots());
+  SO_MainManager::ResetInstance();
+  SO_PlayerVehicles::ResetInstance();
+  world.MakeCurrent();
+  tw::InstallPhysics(world);
+  tw::InstallTweens(world);
+  tw::InstallInput(world, {});
+  std::string error;
+  if (!tw::Content::Install(world, &error)) return error;
+  if (!world.LoadSceneNow(scene)) return "scene " + scene + " did not load";
+  return "";
 }
 
 // The object at `path` below `root` ("CarBody/body"), or null.
