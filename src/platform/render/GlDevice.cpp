@@ -412,7 +412,9 @@ void GlDevice::EndScene() {
 
 void GlDevice::Present() {
   if (!window_ || sdlOffscreen_) {
-    glFlush();
+    // Nothing is shown, so no buffer swap paces the frames: wait for each one, or a software
+    // rasteriser queues frames (and the storage of every re-filled buffer) without bound.
+    glFinish();
     return;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
