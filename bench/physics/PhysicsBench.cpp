@@ -1,6 +1,7 @@
 // One physics step of a full traffic run: a player car driven by velocity on the road, traffic
 // cars moved by setting their positions, recycled road tiles and a few triggers (~30 bodies).
 #include <benchmark/benchmark.h>
+#include "support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -13,21 +14,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Counting replacement of the global allocation functions (malloc-backed, so free matches).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace tw {
 namespace {
@@ -125,7 +111,7 @@ struct Run {
 
 void ReportAllocations(benchmark::State& state, long before) {
   state.counters["allocs/step"] = benchmark::Counter(
-      static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+      static_cast<double>(tw::test::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 // The physics world's step alone (sync, simulate, write back, notify), with the game's moves.
@@ -135,7 +121,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     run.GameStep();
     run.physics.Step(run.world.time().fixedDeltaTime);
   }
-  long before = g_allocations.load();
+  long before = tw::test::AllocationCount();
   for (auto _ : state) {
     run.GameStep();
     run.physics.Step(run.world.time().fixedDeltaTime);
@@ -161,7 +147,7 @@ void BM_FrameWithPhysics(benchmark::State& state) {
     run.GameStep();
     run.world.StepFrame();
   }
-  long before = g_allocations.load();
+  long before = tw::test::AllocationCount();
   for (auto _ : state) {
     run.GameStep();
     run.world.StepFrame();

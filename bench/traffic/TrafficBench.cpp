@@ -3,6 +3,7 @@
 // ahead as they fall behind (the respawns are where the allocations come from). Prints the cost
 // per step, the multiple of real time it allows and the heap allocations per step.
 #include <benchmark/benchmark.h>
+#include "support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -20,21 +21,6 @@
 #include "run/trafficCar.h"
 #include "vehicle/CarController.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Counting replacement of the global allocation functions (malloc-backed, so free matches).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -121,13 +107,13 @@ struct Road {
 void BM_TrafficStep(benchmark::State& state) {
   Road road(static_cast<size_t>(state.range(0)), state.range(1) != 0);
   for (int i = 0; i < 500; ++i) road.world.StepFrame();  // past the start, at steady state
-  const long allocBefore = g_allocations.load();
+  const long allocBefore = tw::test::AllocationCount();
   long steps = 0;
   for (auto _ : state) {
     road.world.StepFrame();
     ++steps;
   }
-  const double allocs = static_cast<double>(g_allocations.load() - allocBefore);
+  const double allocs = static_cast<double>(tw::test::AllocationCount() - allocBefore);
   state.counters["allocs_per_step"] = benchmark::Counter(allocs / static_cast<double>(steps));
   // Game seconds per real second: each step is 0.02 s of game time.
   state.counters["x_real_time"] =

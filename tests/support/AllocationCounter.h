@@ -1,0 +1,10 @@
+// Counts every allocation of the program that links it: tests and benchmarks use it to show
+// that steady frames and steps allocate nothing.
+#pragma once
+
+namespace tw::test {
+
+// Allocations made through any form of operator new since the program started.
+long AllocationCount();
+
+}  // namespace tw::test
