@@ -1,6 +1,7 @@
 // The executable end to end: options, the save tool and headless runs on a fixture content tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/app/CommandLine.h"
@@ -57,7 +58,9 @@ TEST(App, HelpVersionAndUsageErrors) {
   auto bad = RunTorqway({"--no-such-option"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("unknown option --no-such-option"), std::string::npos);
-  EXPECT_NE(bad.err.find("usage:"), std::string::npos);
+  // One line: what was wrong and where to look.
+  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+  EXPECT_NE(bad.err.find("--help"), std::string::npos);
 }
 
 TEST(App, SimOnStartSceneLeavesTheFreshInstallSave) {

@@ -88,19 +88,6 @@ TEST_F(HighwaySceneTest, LanesCameraAndLightsFitTheLevel) {
   EXPECT_NE(world.FindWithTag("ClickSound"), nullptr);
 }
 
-TEST_F(HighwaySceneTest, TestObstaclesStandInTheLanesAhead) {
-  std::vector<tw::GameObject*> obstacles = world.FindAllWithTag("trafficCar");
-  ASSERT_GE(obstacles.size(), 3u);
-  for (tw::GameObject* o : obstacles) {
-    SCOPED_TRACE(o->name());
-    EXPECT_NE(o->GetComponentInChildren<tw::BoxCollider>(), nullptr);
-    const tw::Vec3 p = o->transform().position();
-    EXPECT_GT(p.z, 50.0f) << "clear of the start";
-    EXPECT_GE(p.x, kLeft - 0.5f);
-    EXPECT_LE(p.x, kRight + 0.5f);
-  }
-}
-
 TEST_F(HighwaySceneTest, TheRunPutsTheSelectedCarOnTheRoad) {
   world.StepFrame();
   tw::GameObject* car = world.FindWithTag("Player");
@@ -115,12 +102,12 @@ TEST_F(HighwaySceneTest, TheRunPutsTheSelectedCarOnTheRoad) {
   EXPECT_EQ(world.Find("PlayerCar"), nullptr) << "the placeholder is gone";
 }
 
-TEST_F(HighwaySceneTest, DrivingStraightAheadCrashesIntoAnObstacle) {
+TEST_F(HighwaySceneTest, DrivingStraightAheadCrashesIntoTraffic) {
   world.StepFrame();
   ASSERT_NE(AccelerationIndicator::Static, nullptr);
   AccelerationIndicator::Static->isAccelerationPressed = true;
   for (int i = 0; i < 3000 && !CarController::hasCrashed; ++i) world.StepFrame();
-  EXPECT_TRUE(CarController::hasCrashed) << "no obstacle ahead of the start position";
+  EXPECT_TRUE(CarController::hasCrashed) << "no traffic ahead of the start position";
   EXPECT_GT(CarController::thisPosition.z, 50.0f);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/tween/Tweens.h"
 #include "run/ChangeLanes.h"
 #include "run/GamePlayController.h"
@@ -33,6 +34,7 @@
 #include "state/SO_PlayerVehicles.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/CarController.h"
+#include "vehicle/SoundController.h"
 #include "vehicle/carCamera.h"
 
 namespace content_test {
@@ -192,6 +194,30 @@ TEST_P(LevelScenesTest, TheRunSeedsTrafficOnTheLanes) {
                                     [x](float lane) { return std::fabs(lane - x) < 1e-3f; });
     EXPECT_TRUE(onLane) << "x " << x;
     EXPECT_NEAR(car->transform().position().y, 0.0f, 1e-3f) << "wheels on the road";
+  }
+}
+
+TEST(LevelSounds, EveryLevelShowsTheFloatingOvertakeText) {
+  for (const char* scene : {"S2_Highway", "S2_City", "S2_Desert", "S2_Japan", "S2_Snow"}) {
+    SCOPED_TRACE(scene);
+    tw::PrefStore prefs;
+    tw::World world;
+    const std::string problem = StartShippedScene(world, prefs, scene);
+    ASSERT_TRUE(problem.empty()) << problem;
+    SoundController* sound = world.FindObjectOfType<SoundController>();
+    ASSERT_NE(sound, nullptr);
+    tw::GameObject* text = sound->overtakesGameObject.get();
+    ASSERT_NE(text, nullptr) << "overtakes would show no bonus text";
+    EXPECT_NE(text->GetComponentInChildren<tw::TextMesh>(true), nullptr);
+    // The text rises on its body; gravity would pull it down instead.
+    tw::Rigidbody* body = text->GetComponentInChildren<tw::Rigidbody>(true);
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->useGravity);
+    world.Shutdown();
+    SO_PlayerVehicles::ResetInstance();
+    SO_MainManager::ResetInstance();
+    tw::Resources::Clear();
+    tw::PrefStore::SetCurrent(nullptr);
   }
 }
 

@@ -206,7 +206,7 @@ int RunApp(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult parsed = ParseCommandLine(args);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "torqway: %s\n%s", parsed.error.c_str(), UsageText().c_str());
+    std::fprintf(stderr, "torqway: %s (torqway --help lists the options)\n", parsed.error.c_str());
     return 2;
   }
   const AppOptions& o = parsed.options;

@@ -1,6 +1,6 @@
-// Ten minutes at full throttle through traffic, weaving between lanes: the run is the same for
-// a seed, and when it ends in a crash its cash follows the end-of-run rules exactly; the tally
-// then pays that cash into the bank.
+// Ten minutes at full throttle through traffic, steering round it: the run is the same for a
+// seed, and when it ends in a crash its cash follows the end-of-run rules exactly; the tally then
+// pays that cash into the bank.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,12 +12,9 @@
 
 namespace {
 
-std::string Script() {
-  std::ostringstream s;
-  s << "0 accel on\n";
-  for (int t = 2; t < 600; t += 3) s << t << " axis " << ((t / 3) % 2 ? 0.7 : -0.7) << "\n" << t + 0.8 << " axis 0\n";
-  return s.str();
-}
+// Buttons scheme (the driver steers through the "Horizontal" axis), accelerator held from the
+// start, the headless driver steering round traffic.
+std::string Script() { return "0 controls 1\n0 accel on\n0 autosteer on\n"; }
 
 // The number after "key": in the summary line (the summary holds numbers and quoted names).
 double Field(const std::string& json, const std::string& key) {
@@ -29,7 +26,7 @@ double Field(const std::string& json, const std::string& key) {
 tw::test::RunResult Drive10(const tw::test::TempDir& dir, const std::string& tag, bool pressContinue) {
   std::string input = dir.str() + "/run-" + tag + ".txt";
   std::ofstream(input) << Script() << (pressContinue ? "590 press Btn_Continue\n" : "");
-  return tw::test::RunTorqway({"sim", "--scene", "S2_Highway", "--seconds", "600", "--seed", "7",
+  return tw::test::RunTorqway({"sim", "--scene", "S2_Highway", "--seconds", "600", "--seed", "2",
                                "--input", input, "--data-dir", dir.str() + "/data-" + tag});
 }
 
@@ -47,7 +44,11 @@ TEST(TenMinuteRun, IsTheSameForASeedAndItsCashFollowsTheRules) {
   const float highSpeed = static_cast<float>(Field(s, "totalHighSpeed"));
   const int checkpointsCash = static_cast<int>(Field(s, "checkpointsCash"));
   const int checkpoints = static_cast<int>(Field(s, "checkpointsCount"));
-  EXPECT_GT(distance, 0.1);
+  // The seeded drive gets far enough to earn every kind of cash (a change to the traffic rules
+  // may need another seed here).
+  EXPECT_GT(distance, 2.0);
+  EXPECT_GT(overtakes, 0);
+  EXPECT_GT(highSpeed, 0);
   EXPECT_EQ(checkpoints, static_cast<int>(std::floor(distance / 2)));
   EXPECT_GE(checkpointsCash, 100 * checkpoints);  // each reward is at least 100
   const bool crashed = Field(s, "actualSpeed") == 0;
