@@ -18,7 +18,7 @@ namespace {
 // Two bodies touch when their centres are closer than this sideways and along the road
 // (the widest and the longest traffic vehicle against the player's car, with a margin).
 constexpr float kSideClearance = 1.35f, kLengthClearance = 4.6f;
-constexpr float kPlanStep = 0.1f;    // seconds between predicted positions
+constexpr float kPlanStep = 0.2f;    // seconds between predicted positions
 constexpr int kStepsPerPlan = 5;     // physics steps between two plans
 constexpr float kSwitchGain = 0.3f;  // seconds a new lane must win by before the car moves
 // What a plan's second move costs, in seconds: a lane that is clear on its own wins.
@@ -27,6 +27,7 @@ constexpr float kLookAhead = 160;    // traffic farther ahead than this cannot m
 // Passing: a settled car in the next lane this far ahead is passed with this gap between
 // centres, inside the close-overtake window and clear of both bodies.
 constexpr float kPassAhead = 14, kPassBehind = 4.5f, kPassGap = 1.42f;
+constexpr float kReplayDelay = 2;  // seconds on each end-of-run panel before going on
 
 }  // namespace
 
@@ -113,9 +114,16 @@ void AutoSteer::OnPhysicsStep() {
   tw::Input* in = world().service<tw::Input>();
   CarController* car = world().FindObjectOfType<CarController>();
   GamePlayController* run = world().FindObjectOfType<GamePlayController>();
+  if (replay && car && CarController::hasCrashed) ReplayAfterCrash();
   if (!in || !car || !run || CarController::hasCrashed || run->Lanes.empty()) {
     if (in) in->ClearVirtualAxis("Horizontal", this);
     return;
+  }
+  if (pressAccelerator_) {
+    // A new run starts with the pedal up; a player keeps the accelerator down from the start.
+    pressAccelerator_ = false;
+    if (const tw::SimInputHandler* accel = tw::GameHooks::FindSimInput("accel"))
+      accel->apply(world(), {"on"});
   }
   const tw::Vec3 p = car->transform().position();
   const tw::Rigidbody* body = car->gameObject()->GetComponent<tw::Rigidbody>();
@@ -151,6 +159,26 @@ void AutoSteer::OnPhysicsStep() {
     in->SetVirtualAxis("Horizontal", this, axis);
 }
 
+void AutoSteer::ReplayAfterCrash() {
+  // The player's way back: "Btn_Continue" on the level-failed panel opens the tally (which pays
+  // at once), then "Btn_Replay" on it starts the next run.
+  crashedFor_ += static_cast<float>(world().time().fixedDeltaTime);
+  if (crashedFor_ < kReplayDelay) return;
+  if (tw::GameObject* next = world().Find("Btn_Continue")) {
+    crashedFor_ = 0;
+    next->SendMessage("Click");
+    return;
+  }
+  tw::GameObject* button = world().Find("Btn_Replay");
+  if (!button) return;  // no panel up yet
+  crashedFor_ = 0;
+  target_ = -1;
+  lastSeen_.clear();  // the new run's cars are new objects
+  seen_.clear();
+  pressAccelerator_ = true;
+  button->SendMessage("Click");
+}
+
 void AutoSteer::OnDisabled() {
   if (tw::Input* in = world().service<tw::Input>()) in->ClearVirtualAxis("Horizontal", this);
 }
@@ -161,8 +189,8 @@ namespace {
   tw::GameHooks::AddSimInput(
       {"autosteer",
        [](const std::vector<std::string>& a) -> std::string {
-         if (a.size() == 1 && (a[0] == "on" || a[0] == "off")) return "";
-         return "autosteer takes one word, on or off";
+         if (a.size() == 1 && (a[0] == "on" || a[0] == "off" || a[0] == "replay")) return "";
+         return "autosteer takes one word: on, replay (on, and replay after each crash) or off";
        },
        [](tw::World& w, const std::vector<std::string>& a) {
          tw::GameObject* driver = w.Find("AutoSteer");
@@ -170,10 +198,12 @@ namespace {
            if (driver) w.Destroy(driver);
            return;
          }
-         if (driver) return;
-         driver = w.CreateObject("AutoSteer");
-         w.KeepAcrossLoads(driver);  // a replay keeps its driver
-         driver->AddComponent<AutoSteer>();
+         if (!driver) {
+           driver = w.CreateObject("AutoSteer");
+           w.KeepAcrossLoads(driver);  // a replay keeps its driver
+           driver->AddComponent<AutoSteer>();
+         }
+         driver->GetComponent<AutoSteer>()->replay = a[0] == "replay";
        }});
   return true;
 }();

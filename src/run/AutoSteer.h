@@ -39,11 +39,19 @@ class AutoSteer final : public tw::Component {
 
   static constexpr float kHorizon = 8;  // seconds looked ahead
 
+  // Presses "Btn_Replay" after each crash and holds the accelerator in the new run, so that a
+  // long run plays one run after another.
+  bool replay = false;
+
   void OnPhysicsStep() override;
   void OnDisabled() override;
 
  private:
+  void ReplayAfterCrash();
+
   int target_ = -1;
+  float crashedFor_ = 0;  // seconds since the crash, while replaying
+  bool pressAccelerator_ = false;
   int stepsToPlan_ = 0;
   float lateralSpeed_ = 1;  // fastest sideways speed seen, units per second
   std::vector<Obstacle> cars_;

@@ -124,6 +124,7 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   RenderOptions ro;
   if (headless) {
     ro.backend = RenderBackend::Null;
+    ro.recordOverlay = false;  // nothing reads the HUD's draw list in a headless run
   } else {
     ro.backend = o.frames > 0 && !HasDisplay() ? RenderBackend::Offscreen : RenderBackend::Window;
     ro.fullscreen = o.fullscreen;

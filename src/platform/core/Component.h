@@ -10,6 +10,7 @@
 namespace tw {
 
 class GameObject;
+class UiBehaviour;
 class World;
 struct TypeInfo;
 class Routine;
@@ -68,6 +69,12 @@ class Component : public Object {
   virtual void OnBecameInvisible() {}
   virtual void OnFocus(bool /*hasFocus*/) {}
   virtual void OnQuit() {}
+
+  // The canvas element this is, if any: the UI walks every component of its canvases each
+  // frame, and a virtual call is far cheaper than a failed dynamic_cast.
+  virtual UiBehaviour* AsUiBehaviour() { return nullptr; }
+  // Removal was asked for; the component goes at the end of the frame.
+  bool destroyPending() const { return destroyPending_; }
 
  private:
   friend class GameObject;

@@ -300,12 +300,6 @@ void World::DestroyImmediate(Component* c) {
   if (c && c->owner_ && c->owner_->world_ == this) DestroyComponentNow(c);
 }
 
-void World::Unindex(GameObject* o) {
-  IndexRemove(byName_, o->name_, o);
-  IndexRemove(byTag_, o->tag_, o);
-  roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
-}
-
 void World::DestroyComponentNow(Component* c) {
   c->destroyPending_ = true;
   if (c->enabledCalled_) {
@@ -363,18 +357,50 @@ void World::DestroyNow(GameObject* o) {
       scheduler_.StopAll(c);
     }
   o->transform_.DetachFromParent();
+  // One pass over each list for the whole subtree: a scene switch frees thousands of
+  // components, and a pass per component made that quadratic.
+  std::vector<Component*> dying;
+  std::vector<std::type_index> dyingTypes;
+  // The name, tag and root lists are filtered once per distinct key: many objects share a
+  // name ("Tile"), and removing them one by one made a scene switch quadratic.
+  std::vector<GameObject*> gone(subtree);
+  std::sort(gone.begin(), gone.end());
+  auto isGone = [&gone](GameObject* g) { return std::binary_search(gone.begin(), gone.end(), g); };
+  auto unindex = [&isGone](auto& index, std::vector<const std::string*> keys) {
+    std::sort(keys.begin(), keys.end(), [](auto* x, auto* y) { return *x < *y; });
+    keys.erase(std::unique(keys.begin(), keys.end(), [](auto* x, auto* y) { return *x == *y; }),
+               keys.end());
+    for (const std::string* key : keys)
+      if (auto it = index.find(*key); it != index.end()) {
+        std::erase_if(it->second, isGone);
+        if (it->second.empty()) index.erase(it);
+      }
+  };
+  std::vector<const std::string*> names, tags;
   for (GameObject* g : subtree) {
-    Unindex(g);
-    for (auto& c : g->components_) {
-      Component* raw = c.get();
-      for (auto* list : {&live_, &pendingStart_, &stepHooks_, &frameHooks_, &lateHooks_})
-        std::replace(list->begin(), list->end(), raw, static_cast<Component*>(nullptr));
-    }
+    names.push_back(&g->name_);
+    tags.push_back(&g->tag_);
+  }
+  unindex(byName_, std::move(names));
+  unindex(byTag_, std::move(tags));
+  std::erase_if(roots_, isGone);
+  for (GameObject* g : subtree) {
     for (size_t i = 0; i < g->components_.size(); ++i) {
-      auto& v = byType_[g->componentTypes_[i]];
-      v.erase(std::remove(v.begin(), v.end(), g->components_[i].get()), v.end());
+      dying.push_back(g->components_[i].get());
+      dyingTypes.push_back(g->componentTypes_[i]);
     }
   }
+  std::sort(dying.begin(), dying.end());
+  auto isDying = [&dying](Component* c) {
+    return c && std::binary_search(dying.begin(), dying.end(), c);
+  };
+  for (auto* list : {&live_, &pendingStart_, &stepHooks_, &frameHooks_, &lateHooks_})
+    for (Component*& c : *list)
+      if (isDying(c)) c = nullptr;
+  std::sort(dyingTypes.begin(), dyingTypes.end());
+  dyingTypes.erase(std::unique(dyingTypes.begin(), dyingTypes.end()), dyingTypes.end());
+  for (const std::type_index& type : dyingTypes)
+    if (auto it = byType_.find(type); it != byType_.end()) std::erase_if(it->second, isDying);
   liveDirty_ = true;
   // Free children before parents; owners are in objects_.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {

@@ -173,7 +173,6 @@ class World {
   void ComponentBecameInactive(Component* c);
   void DestroyNow(GameObject* o);
   void DestroyComponentNow(Component* c);
-  void Unindex(GameObject* o);
   void FinishFrame();
   void DestroyQueued();
   void CompactLive();

@@ -50,6 +50,9 @@ Renderer::~Renderer() {
 }
 
 RenderBackend Renderer::backend() const { return impl_->options.backend; }
+bool Renderer::takesOverlay() const {
+  return impl_->options.backend != RenderBackend::Null || impl_->options.recordOverlay;
+}
 
 std::string Renderer::deviceDescription() const {
   return impl_->gl ? impl_->gl->Description() : "null";

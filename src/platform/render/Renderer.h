@@ -37,6 +37,9 @@ struct RenderOptions {
   int qualityLevel = 2;
   std::string title = "Torqway";
   OffscreenPath offscreenPath = OffscreenPath::Auto;
+  // Null back-end: record the 2D overlay each frame (for inspection). Headless runs that never
+  // look at it turn this off and the UI skips building it.
+  bool recordOverlay = true;
 };
 
 // What a quality level costs and buys.
@@ -78,6 +81,8 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   RenderBackend backend() const;
+  // Whether 2D overlay commands are drawn or recorded (false: the UI need not build them).
+  bool takesOverlay() const;
   // The GL version and renderer, or "null".
   std::string deviceDescription() const;
 

@@ -53,6 +53,7 @@ class UiCanvases {
 // transparent to pointers. Nested groups multiply unless `ignoreParentGroups`.
 class CanvasGroup : public UiBehaviour {
  public:
+  CanvasGroup* AsGroup() final { return this; }
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;

@@ -9,6 +9,7 @@ namespace tw {
 
 class Graphic : public UiBehaviour {
  public:
+  Graphic* AsGraphic() final { return this; }
   Color color = Color::White();
   // Hit by pointers (and so blocks them from the world).
   bool raycastTarget = true;

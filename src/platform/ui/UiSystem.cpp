@@ -50,7 +50,10 @@ void UiSystem::Unregister(Canvas* c) {
 
 bool UiSystem::GroupsAllowInteraction(const GameObject* o) {
   for (; o; o = o->transform().parent() ? o->transform().parent()->gameObject() : nullptr) {
-    CanvasGroup* g = o->GetComponent<CanvasGroup>();
+    CanvasGroup* g = nullptr;
+    for (auto& c : o->components())
+      if (UiBehaviour* b = c->AsUiBehaviour(); b && !c->destroyPending() && (g = b->AsGroup()))
+        break;
     if (!g || !g->enabled()) continue;
     if (!g->interactable) return false;
     if (g->ignoreParentGroups) return true;
@@ -102,13 +105,13 @@ void UiSystem::Visit(GameObject* o, const LocalRect& parent, Vec2 frameScale, Ve
   for (size_t i = 0; i < o->components().size(); ++i) {
     Component* c = o->components()[i].get();
     if (!c->isActiveAndEnabled()) continue;
-    if (auto* b = dynamic_cast<UiBehaviour*>(c)) {
+    if (UiBehaviour* b = c->AsUiBehaviour()) {
       b->OnUiLayout(*this);
-      if (auto* r = dynamic_cast<UiRect*>(b); r && !rect)
+      if (UiRect* r = b->AsRect(); r && !rect)
         rect = r;
-      else if (auto* g = dynamic_cast<CanvasGroup*>(b); g && !group)
+      else if (CanvasGroup* g = b->AsGroup(); g && !group)
         group = g;
-      else if (auto* d = dynamic_cast<Dropdown*>(b); d && !dropdown)
+      else if (Dropdown* d = b->AsDropdown(); d && !dropdown)
         dropdown = d;
     }
   }
@@ -148,7 +151,8 @@ void UiSystem::Visit(GameObject* o, const LocalRect& parent, Vec2 frameScale, Ve
   }
 
   for (auto& comp : o->components()) {
-    auto* g = dynamic_cast<Graphic*>(comp.get());
+    UiBehaviour* b = comp->AsUiBehaviour();
+    Graphic* g = b ? b->AsGraphic() : nullptr;
     if (!g || !g->isActiveAndEnabled()) continue;
     Item item;
     item.graphic = g;
@@ -466,8 +470,9 @@ void UiSystem::DrawDropdownList(Draw2D& d, Dropdown& dd) {
 
 void UiSystem::Render() {
   AttachInput();
-  Layout();
   Draw2D* d = draw2D();
+  // Without a picture to draw, the layout of the pointer pass this frame is all that is needed.
+  if (d || !inputAttached_) Layout();
   if (d) {
     for (Item& item : items_) DrawItem(*d, item);
     if (Dropdown* dd = openDropdown_.get()) DrawDropdownList(*d, *dd);

@@ -8,7 +8,7 @@ namespace tw {
 
 Draw2D* RendererDraw2D(World& world) {
   Renderer* r = world.service<Renderer>();
-  return r ? &r->draw2D() : nullptr;
+  return r && r->takesOverlay() ? &r->draw2D() : nullptr;
 }
 
 bool RendererScreenSize(World& world, Vec2& size) {
