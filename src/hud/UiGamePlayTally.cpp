@@ -96,8 +96,11 @@ void UiGamePlay::StartDistanceCount() {
   }
   // 2 to 6.
   Write(Ui.Texts.ResultScore, tw::FormatFixed(score, 0));
-  Write(Ui.Texts.Distance, tw::FormatFixed(GamePlayController::distanceTravelled, 2) + "Km");
+  const std::string distance = tw::FormatFixed(GamePlayController::distanceTravelled, 2) + "Km";
+  Write(Ui.Texts.Distance, distance);
   Redden(world(), Ui.Texts.Distance, 0);
+  // The result column shows the distance too; left at its "0" the row read as no distance.
+  Write(Ui.Texts.ResultDistance, distance);
   Write(Ui.Texts.RewardDistance, tw::FormatInt(GamePlayController::distanceCash));
   CoinSound();
   Invoke("HighSpeed", 0.3f);

@@ -110,6 +110,7 @@ TEST_F(TallyTest, BankIsPaidAtOnceAndTheResultsAppearInTurn) {
   Frames(0.04f);  // 0.82
   EXPECT_EQ(Text(t.ResultScore), "120");
   EXPECT_EQ(Text(t.Distance), "1.23Km");
+  EXPECT_EQ(Text(t.ResultDistance), "1.23Km");
   EXPECT_EQ(Text(t.RewardDistance), "123");
   EXPECT_EQ(Text(t.ResultHighSpeed), "");
   Frames(0.3f);  // 1.12

@@ -152,13 +152,20 @@ std::string Session::FirstScene(const AppOptions& o) const {
 int Session::Play(const AppOptions& o) {
   World& w = *world_;
   Renderer* renderer = w.service<Renderer>();
+  // Timed input in a window (demonstrations, screenshots): times count real seconds from the
+  // first frame, so a paused game still sees its resume events.
+  InputScript script;
+  if (!o.inputFile.empty() && !script.Load(o.inputFile)) return 1;
   using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  const auto first = Clock::now();
+  auto last = first;
   for (int frame = 0; !w.quitRequested(); ++frame) {
     auto now = Clock::now();
     double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     if (o.frames > 0) dt = w.time().fixedDeltaTime;  // a fixed number of frames plays the same way every time
+    script.ApplyDue(w, o.frames > 0 ? (frame + 1) * w.time().fixedDeltaTime
+                                    : std::chrono::duration<double>(now - first).count());
     w.Frame(dt);
     if (w.TakeSceneLoadFailure()) return 1;
     if (o.frames > 0 && frame + 1 >= o.frames) {

@@ -21,10 +21,11 @@ std::string UsageText() {
          "  --content-dir DIR   folder of the game's content (to play a modified copy)\n"
          "  --frames N          play N frames and quit (offscreen when there is no display)\n"
          "  --screenshot FILE   with --frames: save the last frame as a PNG\n"
-         "sim options:\n"
-         "  --seconds S         game seconds to run (default 10)\n"
          "  --car INDEX         drive this catalogue car\n"
          "  --input FILE        timed input events, one per line: SECONDS EVENT [VALUE]\n"
+         "                      (in a window the seconds are real seconds from the start)\n"
+         "sim options:\n"
+         "  --seconds S         game seconds to run (default 10)\n"
          "  --trace FILE        write a CSV row per physics step\n"
          "  --no-traffic        run the level without traffic\n"
          "  --help, --version\n";

@@ -96,6 +96,31 @@ void RegisterPlatformSimInputs() {
                           }});
 }
 
+bool InputScript::Load(const std::string& file) {
+  RegisterPlatformSimInputs();
+  std::ifstream in(file);
+  if (!in) {
+    std::fprintf(stderr, "torqway: %s: cannot be read\n", file.c_str());
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  if (!ParseSimInput(text.str(), events_, error)) {
+    std::fprintf(stderr, "torqway: %s: %s\n", file.c_str(), error.c_str());
+    return false;
+  }
+  next_ = 0;
+  return true;
+}
+
+void InputScript::ApplyDue(World& world, double clock) {
+  while (next_ < events_.size() && events_[next_].seconds <= clock + 1e-9) {
+    const SimEvent& e = events_[next_++];
+    if (const SimInputHandler* h = GameHooks::FindSimInput(e.name)) h->apply(world, e.args);
+  }
+}
+
 SimRunner::~SimRunner() {
   if (trace_) std::fclose(trace_);
 }
@@ -122,20 +147,7 @@ void SimRunner::WriteTraceRow() {
 
 int SimRunner::Run() {
   RegisterPlatformSimInputs();
-  if (!options_.inputFile.empty()) {
-    std::ifstream in(options_.inputFile);
-    if (!in) {
-      std::fprintf(stderr, "torqway: %s: cannot be read\n", options_.inputFile.c_str());
-      return 1;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!ParseSimInput(text.str(), events_, error)) {
-      std::fprintf(stderr, "torqway: %s: %s\n", options_.inputFile.c_str(), error.c_str());
-      return 1;
-    }
-  }
+  if (!options_.inputFile.empty() && !script_.Load(options_.inputFile)) return 1;
   if (!options_.traceFile.empty()) {
     trace_ = std::fopen(options_.traceFile.c_str(), "w");
     if (!trace_) {
@@ -153,13 +165,8 @@ int SimRunner::Run() {
 
   const double step = world_.time().fixedDeltaTime;
   const long frames = std::lround(options_.seconds / step);
-  size_t next = 0;
   for (long f = 1; f <= frames && !world_.quitRequested(); ++f) {
-    const double clock = f * step;
-    while (next < events_.size() && events_[next].seconds <= clock + 1e-9) {
-      const SimEvent& e = events_[next++];
-      if (const SimInputHandler* h = GameHooks::FindSimInput(e.name)) h->apply(world_, e.args);
-    }
+    script_.ApplyDue(world_, f * step);
     world_.StepFrame();
     if (world_.TakeSceneLoadFailure()) return 1;
   }

@@ -13,6 +13,20 @@ namespace tw {
 
 class World;
 
+// Timed input events read from a file (`SECONDS EVENT [VALUE]` lines), applied in order as a
+// clock passes their times. Headless runs and windowed play both take them.
+class InputScript {
+ public:
+  // Reads and checks the whole file; on failure prints one line saying what and where.
+  bool Load(const std::string& file);
+  // Applies every event due at `clock` seconds that has not been applied yet.
+  void ApplyDue(World& world, double clock);
+
+ private:
+  std::vector<SimEvent> events_;
+  size_t next_ = 0;
+};
+
 class SimRunner {
  public:
   SimRunner(World& world, const AppOptions& options) : world_(world), options_(options) {}
@@ -25,7 +39,7 @@ class SimRunner {
 
   World& world_;
   const AppOptions& options_;
-  std::vector<SimEvent> events_;
+  InputScript script_;
   FILE* trace_ = nullptr;
   std::vector<std::string> row_;
   std::string line_;

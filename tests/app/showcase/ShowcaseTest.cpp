@@ -2,6 +2,8 @@
 // the canvas caption readable, the 3D title drawn; a black or empty picture fails.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <stb/stb_image.h>
 
 #include <cstdlib>
@@ -102,6 +104,30 @@ TEST_F(ShowcasePicture, CanvasCaptionAndTitleAreDrawn) {
   EXPECT_GT(button[2], button[0] + 80);
   // The 3D title stands out against the sky.
   EXPECT_GT(pic_.Busy(450, 130, 830, 210, 40), 1500);
+}
+
+}  // namespace
+
+namespace {
+
+// Timed input reaches a windowed (here offscreen) run too: the events apply at their frame
+// times, and a broken file stops the run before it starts.
+TEST(PlayInput, EventsApplyInAWindowAndABadFileStopsTheRun) {
+  tw::test::TempDir dir;
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const std::string input = dir.str() + "/in.txt";
+  std::ofstream(input) << "0.1 press NoSuchButton\n";
+  auto r = tw::test::RunTorqway(
+      {"--scene", "Showcase", "--frames", "10", "--input", input, "--data-dir", dir.str()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("press NoSuchButton: no active button of that name"), std::string::npos)
+      << r.err;
+  std::ofstream(input) << "0.1 press\n";
+  r = tw::test::RunTorqway(
+      {"--scene", "Showcase", "--frames", "10", "--input", input, "--data-dir", dir.str()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("line 1:"), std::string::npos) << r.err;
 }
 
 }  // namespace
