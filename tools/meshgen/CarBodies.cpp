@@ -286,11 +286,12 @@ const std::vector<CarDesign>& CarDesigns() {
       d.name = "Boulder";
       d.halfWidth = 0.58f;
       d.sillY = 0.22f;
-      d.topContour = {{1.28f, 0.26f}, {1.29f, 0.52f},  {1.2f, 0.62f},  {0.58f, 0.68f},
-                      {-1.22f, 0.7f}, {-1.28f, 0.66f}, {-1.28f, 0.26f}};
+      // A low beltline under a tall cabin: the in-car camera of every level sits just above it.
+      d.topContour = {{1.28f, 0.26f},  {1.29f, 0.48f},  {1.2f, 0.55f},  {0.58f, 0.57f},
+                      {-1.22f, 0.59f}, {-1.28f, 0.56f}, {-1.28f, 0.26f}};
       d.frontWheelZ = 0.84f, d.rearWheelZ = -0.84f, d.wheelRadius = 0.27f;
       d.cabinA = 0.58f, d.cabinB = 0.3f, d.cabinC = -1.14f, d.cabinD = -1.26f;
-      d.beltY = 0.7f, d.roofY = 1.05f, d.cabinHalfWidth = 0.55f, d.roofHalfWidth = 0.5f;
+      d.beltY = 0.59f, d.roofY = 1.02f, d.cabinHalfWidth = 0.55f, d.roofHalfWidth = 0.5f;
       d.fourDoors = true;
       d.headLightY = 0.45f, d.tailLightY = 0.56f, d.bumperY = 0.3f;
       d.roofRack = d.fenderFlares = d.spareWheel = true;

@@ -2,11 +2,10 @@
 // the canvas caption readable, the 3D title drawn; a black or empty picture fails.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <stb/stb_image.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "support/RunProgram.h"
