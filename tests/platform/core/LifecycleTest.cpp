@@ -1,6 +1,7 @@
 // Life-cycle order of components, clones, destruction and find indexes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,35 @@ TEST_F(LifecycleTest, TagIndexFollowsRetagAndDestroy) {
   world.DestroyImmediate(b);
   EXPECT_EQ(world.FindWithTag("trafficCar"), nullptr);
   EXPECT_EQ(world.FindWithTag("Player"), a);
+}
+
+TEST_F(LifecycleTest, DestroyingATreeLeavesSameNamedObjectsElsewhere) {
+  // Objects of one name and tag inside and outside the tree that goes: only the tree's leave
+  // the indexes, and the others still run their hooks.
+  auto* row = world.CreateObject("Row");
+  std::vector<GameObject*> outside;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* in = world.CreateObject("Tile", &row->transform());
+    in->SetTag("Road");
+    in->AddComponent<Probe>()->label = "in";
+    GameObject* out = world.CreateObject("Tile");
+    out->SetTag("Road");
+    out->AddComponent<Probe>()->label = "out";
+    outside.push_back(out);
+  }
+  world.StepFrame();
+  g_log.clear();
+  world.DestroyImmediate(row);
+  EXPECT_EQ(world.CountWithTag("Road"), 4u);
+  EXPECT_EQ(world.Find("Tile"), outside[0]);
+  EXPECT_EQ(world.Find("Row"), nullptr);
+  EXPECT_EQ(world.FindObjectsOfType<Probe>().size(), 4u);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "in:destroyed"), 4);
+  g_log.clear();
+  world.StepFrame();
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "out:step"), 4);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "in:step"), 0);
+  EXPECT_EQ(world.roots().size(), 4u);
 }
 
 TEST_F(LifecycleTest, MessagesByNameNeedNoReceiver) {

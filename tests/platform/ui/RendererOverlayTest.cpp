@@ -47,3 +47,19 @@ void ExpectOverlayThisFrame(bool uiFirst) {
 
 TEST(RendererOverlay, UiInstalledBeforeTheRenderer) { ExpectOverlayThisFrame(true); }
 TEST(RendererOverlay, UiInstalledAfterTheRenderer) { ExpectOverlayThisFrame(false); }
+
+TEST(RendererOverlay, AHeadlessRunThatKeepsNoOverlayGetsNoneButStillLaysOut) {
+  World world;
+  RenderOptions ro;
+  ro.backend = RenderBackend::Null;
+  ro.recordOverlay = false;
+  InstallUi(world);
+  Renderer* r = InstallRenderer(world, ro);
+  ASSERT_NE(r, nullptr);
+  EXPECT_FALSE(r->takesOverlay());
+  AddCanvasWithImage(world);
+  world.StepFrame();
+  EXPECT_TRUE(r->lastOverlay().empty());
+  // The canvas is still laid out (hit tests and element hooks need it).
+  EXPECT_NE(world.service<UiSystem>()->HitTest({10, 10}), nullptr);
+}
