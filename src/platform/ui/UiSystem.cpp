@@ -102,11 +102,14 @@ void UiSystem::Visit(GameObject* o, const LocalRect& parent, Vec2 frameScale, Ve
   // Elements adjust themselves (and their children's anchors) before the layout reads them.
   // Indexes, not iterators: a layout hook may add components or children (a toggle showing
   // its check mark runs that object's hooks).
+  // The object is active in the hierarchy (checked above), so a component's own flags decide.
+  const size_t firstGraphic = graphics_.size();
   for (size_t i = 0; i < o->components().size(); ++i) {
     Component* c = o->components()[i].get();
-    if (!c->isActiveAndEnabled()) continue;
+    if (!c->enabled() || c->destroyPending()) continue;
     if (UiBehaviour* b = c->AsUiBehaviour()) {
       b->OnUiLayout(*this);
+      if (Graphic* g = b->AsGraphic()) graphics_.push_back(g);
       if (UiRect* r = b->AsRect(); r && !rect)
         rect = r;
       else if (CanvasGroup* g = b->AsGroup(); g && !group)
@@ -150,10 +153,9 @@ void UiSystem::Visit(GameObject* o, const LocalRect& parent, Vec2 frameScale, Ve
     blocks = (group->ignoreParentGroups ? true : blocks) && group->blocksRaycasts;
   }
 
-  for (auto& comp : o->components()) {
-    UiBehaviour* b = comp->AsUiBehaviour();
-    Graphic* g = b ? b->AsGraphic() : nullptr;
-    if (!g || !g->isActiveAndEnabled()) continue;
+  for (size_t i = firstGraphic; i < graphics_.size(); ++i) {
+    Graphic* g = graphics_[i];
+    if (!g->enabled() || g->destroyPending() || !o->activeInHierarchy()) continue;
     Item item;
     item.graphic = g;
     item.object = o;
@@ -163,6 +165,7 @@ void UiSystem::Visit(GameObject* o, const LocalRect& parent, Vec2 frameScale, Ve
     item.raycast = blocks && g->raycastTarget && px.w > 0 && px.h > 0;
     items_.push_back(std::move(item));
   }
+  graphics_.resize(firstGraphic);
 
   if (dropdown) {
     const int n = static_cast<int>(dropdown->options.size());

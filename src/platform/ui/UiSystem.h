@@ -119,6 +119,7 @@ class UiSystem {
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Canvas*> sorted_;
   std::vector<Item> items_;
+  std::vector<Graphic*> graphics_;  // scratch of the layout walk: each object's graphics
   float scale_ = 1;  // of the canvas being laid out
   float screenHeight_ = 0;
 
