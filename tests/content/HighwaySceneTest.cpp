@@ -39,11 +39,7 @@ class HighwaySceneTest : public ::testing::Test {
     CarController::hasCrashed = false;
   }
   void TearDown() override {
-    world.Shutdown();
-    SO_PlayerVehicles::ResetInstance();
-    SO_MainManager::ResetInstance();
-    tw::Resources::Clear();
-    tw::PrefStore::SetCurrent(nullptr);
+    StopShippedScene(world);
     AccelerationIndicator::isAccelerating = false;
   }
 

@@ -62,11 +62,7 @@ class LevelScenesTest : public ::testing::TestWithParam<Level> {
     CarController::hasCrashed = false;
   }
   void TearDown() override {
-    world.Shutdown();
-    SO_PlayerVehicles::ResetInstance();
-    SO_MainManager::ResetInstance();
-    tw::Resources::Clear();
-    tw::PrefStore::SetCurrent(nullptr);
+    StopShippedScene(world);
     AccelerationIndicator::isAccelerating = false;
   }
   GamePlayController* Run() {
@@ -202,6 +198,10 @@ TEST(LevelSounds, EveryLevelShowsTheFloatingOvertakeText) {
     SCOPED_TRACE(scene);
     tw::PrefStore prefs;
     tw::World world;
+    struct Stop {
+      tw::World& w;
+      ~Stop() { StopShippedScene(w); }  // also when an assertion leaves the loop early
+    } stop{world};
     const std::string problem = StartShippedScene(world, prefs, scene);
     ASSERT_TRUE(problem.empty()) << problem;
     SoundController* sound = world.FindObjectOfType<SoundController>();
@@ -213,11 +213,6 @@ TEST(LevelSounds, EveryLevelShowsTheFloatingOvertakeText) {
     tw::Rigidbody* body = text->GetComponentInChildren<tw::Rigidbody>(true);
     ASSERT_NE(body, nullptr);
     EXPECT_FALSE(body->useGravity);
-    world.Shutdown();
-    SO_PlayerVehicles::ResetInstance();
-    SO_MainManager::ResetInstance();
-    tw::Resources::Clear();
-    tw::PrefStore::SetCurrent(nullptr);
   }
 }
 
@@ -236,11 +231,7 @@ class TrafficTemplatesTest : public ::testing::Test {
     ASSERT_NE(run, nullptr);
   }
   void TearDown() override {
-    world.Shutdown();
-    SO_PlayerVehicles::ResetInstance();
-    SO_MainManager::ResetInstance();
-    tw::Resources::Clear();
-    tw::PrefStore::SetCurrent(nullptr);
+    StopShippedScene(world);
   }
 
   tw::PrefStore prefs;

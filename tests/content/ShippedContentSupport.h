@@ -40,6 +40,16 @@ inline std::string StartShippedScene(tw::World& world, tw::PrefStore& prefs, con
   return "";
 }
 
+// Undoes StartShippedScene: the world's objects go (their quit and destroy hooks run), the shared
+// records and resources are dropped and the save is no longer current.
+inline void StopShippedScene(tw::World& world) {
+  world.Shutdown();
+  SO_PlayerVehicles::ResetInstance();
+  SO_MainManager::ResetInstance();
+  tw::Resources::Clear();
+  tw::PrefStore::SetCurrent(nullptr);
+}
+
 // The object at `path` below `root` ("CarBody/body"), or null.
 inline tw::GameObject* Child(const tw::GameObject* root, const std::string& path) {
   tw::Transform* t = const_cast<tw::GameObject*>(root)->transform().Find(path);
