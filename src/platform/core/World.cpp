@@ -357,10 +357,6 @@ void World::DestroyNow(GameObject* o) {
       scheduler_.StopAll(c);
     }
   o->transform_.DetachFromParent();
-  // One pass over each list for the whole subtree: a scene switch frees thousands of
-  // components, and a pass per component made that quadratic.
-  std::vector<Component*> dying;
-  std::vector<std::type_index> dyingTypes;
   // The name, tag and root lists are filtered once per distinct key: many objects share a
   // name ("Tile"), and removing them one by one made a scene switch quadratic.
   std::vector<GameObject*> gone(subtree);
@@ -384,6 +380,9 @@ void World::DestroyNow(GameObject* o) {
   unindex(byName_, std::move(names));
   unindex(byTag_, std::move(tags));
   std::erase_if(roots_, isGone);
+  // Likewise one pass over each component list for the whole subtree, not one per component.
+  std::vector<Component*> dying;
+  std::vector<std::type_index> dyingTypes;
   for (GameObject* g : subtree) {
     for (size_t i = 0; i < g->components_.size(); ++i) {
       dying.push_back(g->components_[i].get());
