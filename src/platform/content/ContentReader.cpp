@@ -66,14 +66,7 @@ GameObject* ContentReader::BuildObject(const Json& j, GameObject* parent) {
     PathStep step(path, "components");
     ApplyComponents(*it, o, false, nullptr);
   }
-  if (auto it = j.find("children"); it != j.end()) {
-    PathStep step(path, "children");
-    if (!it->is_array()) Fail("expected an array of child objects, got " + Describe(*it));
-    for (std::size_t i = 0; i < it->size(); ++i) {
-      PathStep child(path, i);
-      BuildObject((*it)[i], o);
-    }
-  }
+  BuildChildren(j, o);
   return o;
 }
 
@@ -137,14 +130,7 @@ GameObject* ContentReader::BuildInstance(const Json& j, GameObject* parent) {
       ApplyOverride(e.value(), targets[i], &overridden);
     }
   }
-  if (auto it = j.find("children"); it != j.end()) {
-    PathStep step(path, "children");
-    if (!it->is_array()) Fail("expected an array of child objects, got " + Describe(*it));
-    for (std::size_t i = 0; i < it->size(); ++i) {
-      PathStep child(path, i);
-      BuildObject((*it)[i], o);
-    }
-  }
+  BuildChildren(j, o);
   return o;
 }
 
@@ -160,13 +146,17 @@ void ContentReader::ApplyOverride(const Json& j, GameObject* o,
     PathStep step(path, "components");
     ApplyComponents(*it, o, true, overridden);
   }
-  if (auto it = j.find("children"); it != j.end()) {
-    PathStep step(path, "children");
-    if (!it->is_array()) Fail("expected an array of child objects, got " + Describe(*it));
-    for (std::size_t i = 0; i < it->size(); ++i) {
-      PathStep child(path, i);
-      BuildObject((*it)[i], o);
-    }
+  BuildChildren(j, o);
+}
+
+void ContentReader::BuildChildren(const Json& j, GameObject* o) {
+  auto it = j.find("children");
+  if (it == j.end()) return;
+  PathStep step(path, "children");
+  if (!it->is_array()) Fail("expected an array of child objects, got " + Describe(*it));
+  for (std::size_t i = 0; i < it->size(); ++i) {
+    PathStep child(path, i);
+    BuildObject((*it)[i], o);
   }
 }
 

@@ -69,6 +69,8 @@ class ContentReader {
   GameObject* BuildInstance(const Json& j, GameObject* parent);
   // name/tag/layer/active/transform of an object entry or an override.
   void ApplyHeader(const Json& j, GameObject* o);
+  // The objects of j's "children" array, built below o.
+  void BuildChildren(const Json& j, GameObject* o);
   void ApplyTransform(const Json& j, GameObject* o);
   void ApplyComponents(const Json& list, GameObject* o, bool overriding,
                        std::unordered_set<const Component*>* overridden);
