@@ -14,6 +14,8 @@
 
 namespace tw {
 
+class World;
+
 struct WaitSeconds {
   float seconds;
 };
@@ -29,13 +31,28 @@ class Routine {
  public:
   enum class Wait { None, Frame, Seconds, RealSeconds, Child, Until };
 
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  // Awaiting a routine runs it at once up to its first wait; a failure of the child is
+  // rethrown in the parent at the co_await, so it fails the whole chain like a call would.
+  struct ChildAwait {
+    promise_type* parent;
+    Handle child;
+    bool await_ready();
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume();
+  };
+
   struct promise_type {
     Wait wait = Wait::None;
     double wakeTime = 0;
     long waitFrame = 0;
-    std::coroutine_handle<promise_type> child;
+    Handle child;
     std::function<bool()> until;
-    std::exception_ptr error;
+    std::exception_ptr error;       // what the routine threw; it ended there
+    std::exception_ptr childError;  // what the awaited child threw, rethrown on resume
+    World* world = nullptr;         // the world of the scheduler that drives the routine
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -49,9 +66,8 @@ class Routine {
     std::suspend_always await_transform(WaitRealSeconds w);
     std::suspend_always await_transform(NextFrame);
     std::suspend_always await_transform(WaitUntil w);
-    std::suspend_always await_transform(Routine&& r);
+    ChildAwait await_transform(Routine&& r);
   };
-  using Handle = std::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}

@@ -14,42 +14,68 @@ constexpr double kTimeEpsilon = 1e-5;
 
 // ---- routine waits: record what the routine waits for; the scheduler checks it each frame.
 
-static World& CurrentWorld() { return *World::Current(); }
-
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
   wait = Wait::Seconds;
-  wakeTime = CurrentWorld().time().time + w.seconds;
-  waitFrame = CurrentWorld().time().frameCount;
+  wakeTime = world->time().time + w.seconds;
+  waitFrame = world->time().frameCount;
   return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitRealSeconds w) {
   wait = Wait::RealSeconds;
-  wakeTime = CurrentWorld().time().realtimeSinceStartup + w.seconds;
-  waitFrame = CurrentWorld().time().frameCount;
+  wakeTime = world->time().realtimeSinceStartup + w.seconds;
+  waitFrame = world->time().frameCount;
   return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
   wait = Wait::Frame;
-  waitFrame = CurrentWorld().time().frameCount;
+  waitFrame = world->time().frameCount;
   return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
   wait = Wait::Until;
   until = std::move(w.condition);
-  waitFrame = CurrentWorld().time().frameCount;
+  waitFrame = world->time().frameCount;
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(Routine&& r) {
-  child = r.Release();
-  wait = Wait::Child;
-  waitFrame = CurrentWorld().time().frameCount;
+Routine::ChildAwait Routine::promise_type::await_transform(Routine&& r) {
+  return ChildAwait{this, r.Release()};
+}
+
+bool Routine::ChildAwait::await_ready() {
+  parent->wait = Wait::Child;
+  parent->waitFrame = parent->world->time().frameCount;
+  if (!child) return false;
+  child.promise().world = parent->world;
   // The child runs at once up to its first wait, like a routine that is started.
-  if (child) child.resume();
-  return {};
+  child.resume();
+  if (child.promise().error) {
+    // It failed before waiting: the parent fails at the same point, without suspending.
+    parent->childError = child.promise().error;
+    parent->wait = Wait::None;
+    Scheduler::DestroyChain(child);
+    return true;
+  }
+  // A child that finished or waits: the parent waits a frame for it either way.
+  parent->child = child;
+  return false;
+}
+
+void Routine::ChildAwait::await_resume() {
+  if (auto e = std::exchange(parent->childError, nullptr)) std::rethrow_exception(e);
+}
+
+static void LogFailure(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    Log::Error("routine failed: {}", e.what());
+  } catch (...) {
+    Log::Error("routine failed");
+  }
 }
 
 // ---- scheduler
@@ -109,20 +135,11 @@ RoutineId Scheduler::Start(Component* owner, Routine r) {
   Routine::Handle h = r.Release();
   if (!h) return 0;
   RoutineId id = nextId_++;
+  h.promise().world = &world_;
   h.resume();  // run to the first wait
-  if (h.promise().error) {
-    try {
-      std::rethrow_exception(h.promise().error);
-    } catch (const std::exception& e) {
-      Log::Error("routine failed: {}", e.what());
-    } catch (...) {
-      Log::Error("routine failed");
-    }
-    Destroy(h);
-    return id;
-  }
+  if (h.promise().error) LogFailure(h.promise().error);
   if (h.done()) {
-    Destroy(h);
+    DestroyChain(h);
     return id;
   }
   routines_.push_back({id, h, Ref<Component>(owner), owner, owner != nullptr});
@@ -145,9 +162,9 @@ bool Scheduler::IsRunning(RoutineId id) const {
   return false;
 }
 
-void Scheduler::Destroy(Routine::Handle h) {
+void Scheduler::DestroyChain(Routine::Handle h) {
   if (!h) return;
-  if (h.promise().child) Destroy(h.promise().child);
+  if (h.promise().child) DestroyChain(h.promise().child);
   h.destroy();
 }
 
@@ -173,7 +190,9 @@ bool Scheduler::Advance(Routine::Handle h) {
       break;
     case Routine::Wait::Child:
       if (p.child && !p.child.done() && !Advance(p.child)) return false;
-      Destroy(p.child);
+      // The child's failure is the parent's: it is rethrown at the parent's co_await.
+      if (p.child) p.childError = p.child.promise().error;
+      DestroyChain(p.child);
       p.child = {};
       ready = true;
       break;
@@ -182,16 +201,6 @@ bool Scheduler::Advance(Routine::Handle h) {
   p.wait = Routine::Wait::None;
   p.until = nullptr;
   h.resume();
-  if (p.error) {
-    try {
-      std::rethrow_exception(p.error);
-    } catch (const std::exception& e) {
-      Log::Error("routine failed: {}", e.what());
-    } catch (...) {
-      Log::Error("routine failed");
-    }
-    return true;
-  }
   return h.done();
 }
 
@@ -207,11 +216,15 @@ void Scheduler::RunRoutines() {
       continue;
     }
     Routine::Handle h = routines_[i].handle;
-    if (Advance(h)) routines_[i].stopped = true;
+    if (Advance(h)) {
+      // Only a top-level routine reports a failure, once, whatever depth it came from.
+      if (h.promise().error) LogFailure(h.promise().error);
+      routines_[i].stopped = true;
+    }
   }
   for (auto& e : routines_)
     if (e.stopped && e.handle) {
-      Destroy(e.handle);
+      DestroyChain(e.handle);
       e.handle = {};
     }
   std::erase_if(routines_, [](const Entry& e) { return e.stopped; });
@@ -220,7 +233,7 @@ void Scheduler::RunRoutines() {
 
 void Scheduler::Clear() {
   timers_.clear();
-  for (auto& e : routines_) Destroy(e.handle);
+  for (auto& e : routines_) DestroyChain(e.handle);
   routines_.clear();
 }
 

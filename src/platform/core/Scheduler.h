@@ -42,6 +42,8 @@ class Scheduler {
   void RunRoutines();
   // Drops everything (scene switch of the owners is handled by their destruction).
   void Clear();
+  // Frees a routine frame and the chain of children it awaits.
+  static void DestroyChain(Routine::Handle h);
 
  private:
   struct Timer {
@@ -60,9 +62,9 @@ class Scheduler {
     bool hasOwner;
     bool stopped = false;
   };
-  // Resumes the innermost waiting routine if its wait is over; returns true when `h` finished.
+  // Resumes the innermost waiting routine if its wait is over; returns true when `h` finished
+  // (normally or by throwing: its promise then holds the error).
   bool Advance(Routine::Handle h);
-  void Destroy(Routine::Handle h);
 
   World& world_;
   std::vector<Timer> timers_;

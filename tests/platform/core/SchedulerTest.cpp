@@ -1,6 +1,9 @@
 // Timed calls by name and routines: game time, pausing, cancelling, ownership.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "platform/core/Log.h"
 #include "platform/core/Routine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -103,4 +106,84 @@ TEST(Routines, StopWhenObjectDeactivatedButSharedOnesGoOn) {
   for (int i = 0; i < 20; ++i) w.StepFrame();
   EXPECT_EQ(owned, (std::vector<int>{1}));
   EXPECT_EQ(shared, (std::vector<int>{1, 2, 3}));
+}
+
+namespace {
+// A routine that throws either before its first wait or after it; `out` records how far it got.
+Routine Thrower(bool beforeWait, std::vector<int>& out) {
+  out.push_back(10);
+  if (beforeWait) throw std::runtime_error("boom");
+  co_await NextFrame{};
+  out.push_back(11);
+  throw std::runtime_error("boom");
+}
+Routine ParentOf(bool beforeWait, std::vector<int>& out) {
+  out.push_back(0);
+  co_await Thrower(beforeWait, out);
+  out.push_back(1);  // never reached: the child's failure is the parent's
+}
+Routine CatchingParent(std::vector<int>& out) {
+  try {
+    co_await Thrower(true, out);
+  } catch (const std::exception&) {
+    out.push_back(2);
+  }
+  co_await NextFrame{};
+  out.push_back(3);
+}
+}  // namespace
+
+TEST(Routines, AFailureEndsTheChainAndIsLoggedOnce) {
+  struct Case {
+    const char* name;
+    bool asChild, beforeWait;
+    std::vector<int> progress;
+  };
+  const Case cases[] = {
+      {"top level, before its first wait", false, true, {10}},
+      {"top level, after its first wait", false, false, {10, 11}},
+      {"child, before its first wait", true, true, {0, 10}},
+      {"child, after its first wait", true, false, {0, 10, 11}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<std::string> errors;
+    Log::SetSink([&](LogLevel l, std::string_view s) {
+      if (l == LogLevel::Error) errors.emplace_back(s);
+    });
+    World w;
+    auto* c = w.CreateObject("A")->AddComponent<Counter>();
+    std::vector<int> out;
+    c->StartRoutine(k.asChild ? ParentOf(k.beforeWait, out) : Thrower(k.beforeWait, out));
+    for (int i = 0; i < 5; ++i) w.StepFrame();
+    Log::SetSink({});
+    EXPECT_EQ(out, k.progress);
+    EXPECT_EQ(errors, (std::vector<std::string>{"routine failed: boom"}));
+    EXPECT_EQ(w.scheduler().routineCount(), 0u);
+  }
+}
+
+TEST(Routines, AParentCanCatchItsChildsFailure) {
+  World w;
+  auto* c = w.CreateObject("A")->AddComponent<Counter>();
+  std::vector<int> out;
+  c->StartRoutine(CatchingParent(out));
+  EXPECT_EQ(out, (std::vector<int>{10, 2}));
+  for (int i = 0; i < 3; ++i) w.StepFrame();
+  EXPECT_EQ(out, (std::vector<int>{10, 2, 3}));
+}
+
+TEST(Routines, WaitsReadTheTimeOfTheirOwnWorld) {
+  // A routine started while another world is current waits on its own world's clock.
+  World a;
+  auto* c = a.CreateObject("A")->AddComponent<Counter>();
+  World b;  // current from here on
+  for (int i = 0; i < 200; ++i) b.StepFrame();
+  std::vector<int> out;
+  c->StartRoutine(Steps(out));
+  EXPECT_EQ(out, (std::vector<int>{1}));
+  a.StepFrame();
+  EXPECT_EQ(out, (std::vector<int>{1, 2}));
+  for (int i = 0; i < 6; ++i) a.StepFrame();
+  EXPECT_EQ(out, (std::vector<int>{1, 2, 3}));
 }
