@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/core/Events.h"
+#include "platform/core/ObjectCopy.h"
 #include "platform/core/World.h"
 
 namespace tw::content {
@@ -95,9 +96,18 @@ GameObject* ContentReader::BuildInstance(const Json& j, GameObject* parent) {
       Fail(fmt::format("resource {} is not a template", Quote(tpath)));
     src = static_cast<GameObject*>(r.object);
   }
-  std::unordered_map<const Object*, Object*> map;
-  GameObject* o = Clone(*src, parent, map);
-  RemapTree(o, map);
+  CopyMap map;
+  GameObject* o = nullptr;
+  try {
+    o = CopyTree(
+        *src, parent,
+        [this](const std::string& name, GameObject* p) { return NewObject(name, p); }, map,
+        UncopyablePolicy::Fail);
+  } catch (const UncopyableComponent& e) {
+    Fail(fmt::format("template object {} has a component that cannot be copied",
+                     Quote(e.objectName)));
+  }
+  RemapReferences(o, map);
   if (auto n = ReadName(j, *this)) o->SetName(*n);
   ApplyHeader(j, o);
 
@@ -265,73 +275,6 @@ void ContentReader::ApplyComponents(const Json& list, GameObject* o, bool overri
       ReadFields(*it, *t, static_cast<void*>(c));
     }
   }
-}
-
-GameObject* ContentReader::Clone(const GameObject& src, GameObject* parent,
-                                 std::unordered_map<const Object*, Object*>& map) {
-  GameObject* o = NewObject(src.name(), parent);
-  map[&src] = o;
-  o->SetTag(src.tag());
-  o->SetLayer(src.layer());
-  o->transform().SetLocalPosition(src.transform().localPosition());
-  o->transform().SetLocalRotation(src.transform().localRotation());
-  o->transform().SetLocalScale(src.transform().localScale());
-  for (auto& sc : src.components()) {
-    const TypeInfo* t = sc->typeInfo();
-    if (!t || !t->makeComponent)
-      Fail(fmt::format("template object {} has a component that cannot be copied",
-                       Quote(src.name())));
-    std::unique_ptr<Component> c = t->makeComponent();
-    TypeRegistry::SetType(c.get(), t);
-    for (const FieldInfo* f : t->AllFields())
-      f->type->copy(f->access(static_cast<void*>(c.get())),
-                    f->access(static_cast<void*>(const_cast<Component*>(sc.get()))));
-    c->SetEnabled(sc->enabled());
-    map[sc.get()] = c.get();
-    o->AddComponent(std::move(c));
-  }
-  for (Transform* ch : src.transform().children()) Clone(*ch->gameObject(), o, map);
-  if (!src.activeSelf()) o->SetActive(false);
-  return o;
-}
-
-namespace {
-void RemapValue(void* v, const TypeDesc* d, const std::unordered_map<const Object*, Object*>& map) {
-  switch (d->kind) {
-    case Kind::ObjectRef:
-    case Kind::ComponentRef:
-    case Kind::ResourceRef: {
-      Object* cur = d->getRef(v);
-      if (!cur) return;
-      if (auto it = map.find(cur); it != map.end()) d->setRef(v, it->second);
-      return;
-    }
-    case Kind::Array: {
-      std::size_t n = d->arraySize(v);
-      for (std::size_t i = 0; i < n; ++i) RemapValue(d->arrayAt(v, i), d->element, map);
-      return;
-    }
-    case Kind::Record:
-      for (auto& f : d->fields) RemapValue(f.access(v), f.type, map);
-      return;
-    case Kind::Callback:
-      for (EventCall& call : static_cast<EventList*>(v)->calls)
-        if (auto it = map.find(call.target.get()); it != map.end())
-          call.target = Ref<GameObject>(static_cast<GameObject*>(it->second));
-      return;
-    default:
-      return;
-  }
-}
-}  // namespace
-
-void RemapTree(GameObject* o, const std::unordered_map<const Object*, Object*>& map) {
-  for (auto& c : o->components()) {
-    if (!c->typeInfo()) continue;
-    for (const FieldInfo* f : c->typeInfo()->AllFields())
-      RemapValue(f->access(static_cast<void*>(c.get())), f->type, map);
-  }
-  for (Transform* ch : o->transform().children()) RemapTree(ch->gameObject(), map);
 }
 
 }  // namespace tw::content

@@ -76,8 +76,6 @@ class ContentReader {
                        std::unordered_set<const Component*>* overridden);
   void ApplyOverride(const Json& j, GameObject* o,
                      std::unordered_set<const Component*>* overridden);
-  GameObject* Clone(const GameObject& src, GameObject* parent,
-                    std::unordered_map<const Object*, Object*>& map);
   void CountObject();
 
   void ReadEventList(const Json& v, EventList* list);
@@ -103,9 +101,5 @@ struct ContentStore::Preparsed {
   std::string display;
   std::string error;  // the parse failed: the line to report at the switch
 };
-
-// Points every reference in the fields of `o`'s tree that leads to an original in `map` at its
-// copy (the same rule as World::Instantiate).
-void RemapTree(GameObject* o, const std::unordered_map<const Object*, Object*>& map);
 
 }  // namespace tw::content

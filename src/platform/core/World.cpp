@@ -6,6 +6,7 @@
 
 #include "platform/core/Events.h"
 #include "platform/core/Log.h"
+#include "platform/core/ObjectCopy.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace tw {
@@ -176,79 +177,6 @@ void World::ActivateNewTree(GameObject* root) {
   }
 }
 
-GameObject* World::CloneTree(const GameObject& src, Transform* parent,
-                             std::unordered_map<const Object*, Object*>& map) {
-  GameObject* o = CreateObject(src.name_, parent);
-  map[&src] = o;
-  o->SetTag(src.tag_);
-  o->layer_ = src.layer_;
-  o->activeSelf_ = src.activeSelf_;
-  o->transform_.localPosition_ = src.transform_.localPosition_;
-  o->transform_.localRotation_ = src.transform_.localRotation_;
-  o->transform_.localScale_ = src.transform_.localScale_;
-  o->transform_.Touch();
-  for (auto& sc : src.components_) {
-    if (sc->destroyPending_) continue;
-    const TypeInfo* t = sc->typeInfo();
-    if (!t || !t->makeComponent) {
-      Log::Error("cannot copy a component of an unregistered type on {}", src.name_);
-      continue;
-    }
-    auto c = t->makeComponent();
-    c->type_ = t;
-    for (const FieldInfo* f : t->AllFields())
-      f->type->copy(f->access(static_cast<void*>(c.get())),
-                    f->access(static_cast<void*>(const_cast<Component*>(sc.get()))));
-    c->enabled_ = sc->enabled_;
-    map[sc.get()] = c.get();
-    o->Attach(std::move(c), t->cppType);
-  }
-  for (Transform* ch : src.transform_.children()) CloneTree(*ch->gameObject(), &o->transform_, map);
-  return o;
-}
-
-namespace {
-void RemapValue(void* v, const TypeDesc* d, const std::unordered_map<const Object*, Object*>& map) {
-  switch (d->kind) {
-    case Kind::ObjectRef:
-    case Kind::ComponentRef:
-    case Kind::ResourceRef: {
-      Object* cur = d->getRef(v);
-      if (!cur) return;
-      auto it = map.find(cur);
-      if (it != map.end()) d->setRef(v, it->second);
-      return;
-    }
-    case Kind::Array: {
-      size_t n = d->arraySize(v);
-      for (size_t i = 0; i < n; ++i) RemapValue(d->arrayAt(v, i), d->element, map);
-      return;
-    }
-    case Kind::Record:
-      for (auto& f : d->fields) RemapValue(f.access(v), f.type, map);
-      return;
-    case Kind::Callback: {
-      for (EventCall& call : static_cast<EventList*>(v)->calls) {
-        auto it = map.find(call.target.get());
-        if (it != map.end()) call.target = Ref<GameObject>(static_cast<GameObject*>(it->second));
-      }
-      return;
-    }
-    default:
-      return;
-  }
-}
-}  // namespace
-
-void World::RemapRefs(GameObject* o, const std::unordered_map<const Object*, Object*>& map) {
-  for (auto& c : o->components_) {
-    if (!c->typeInfo()) continue;
-    for (const FieldInfo* f : c->typeInfo()->AllFields())
-      RemapValue(f->access(static_cast<void*>(c.get())), f->type, map);
-  }
-  for (Transform* ch : o->transform_.children()) RemapRefs(ch->gameObject(), map);
-}
-
 GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
   return Instantiate(original, original.transform_.localPosition_, original.transform_.localRotation_,
                      parent);
@@ -256,13 +184,18 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* World::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                                Transform* parent) {
-  std::unordered_map<const Object*, Object*> map;
+  CopyMap map;
   BeginAssembly();
-  GameObject* o = CloneTree(original, parent, map);
+  GameObject* o = CopyTree(
+      original, parent ? parent->gameObject() : nullptr,
+      [this](const std::string& name, GameObject* p) {
+        return CreateObject(name, p ? &p->transform() : nullptr);
+      },
+      map, UncopyablePolicy::Log);
   o->SetName(original.name_ + "(Clone)");
   o->transform_.SetPosition(position);
   o->transform_.SetRotation(rotation);
-  RemapRefs(o, map);
+  RemapReferences(o, map);
   EndAssembly();
   // The copy keeps its own active flag; the hierarchy flags follow the new parent.
   o->UpdateActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy_ : true);

@@ -177,9 +177,6 @@ class World {
   void DestroyQueued();
   void CompactLive();
   void SwitchScene(const std::string& name);
-  GameObject* CloneTree(const GameObject& src, Transform* parent,
-                        std::unordered_map<const Object*, Object*>& map);
-  void RemapRefs(GameObject* o, const std::unordered_map<const Object*, Object*>& map);
 
   Time time_;
   Random random_;

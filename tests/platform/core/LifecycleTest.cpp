@@ -110,6 +110,20 @@ TEST_F(LifecycleTest, CloneNamedAndHooksRunBeforeReturn) {
   EXPECT_NE(cp->other.get(), child);
 }
 
+TEST_F(LifecycleTest, CloneLeavesOutComponentsQueuedForDestruction) {
+  auto* tpl = world.CreateObject("Car");
+  auto* kept = tpl->AddComponent<Probe>();
+  kept->label = "kept";
+  auto* gone = tpl->AddComponent<Probe>();
+  gone->label = "gone";
+  world.Destroy(gone);  // still attached until the end of the frame
+  GameObject* copy = world.Instantiate(*tpl);
+  std::vector<std::string> labels;
+  for (auto& c : copy->components())
+    if (auto* p = dynamic_cast<Probe*>(c.get())) labels.push_back(p->label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"kept"}));
+}
+
 TEST_F(LifecycleTest, DelayedDestroyUsesGameTime) {
   auto* o = world.CreateObject("A");
   world.Destroy(o, 0.1f);
