@@ -14,7 +14,7 @@ class Spinner : public tw::Component {
   void OnFrame() override { transform().SetLocalEulerAngles({0, angle, 0}); }
 };
 }  // namespace
-TW_COMPONENT(Spinner) {
+TW_LOCAL_COMPONENT(Spinner) {
   t.Field("angle", &Spinner::angle);
   t.Field("speed", &Spinner::speed);
 }

@@ -4,11 +4,11 @@
 
 #include "platform/core/TypeRegistry.h"
 
-[[maybe_unused]] static const bool kEnableDisablePointsEnum =
-    (tw::RegisterEnumType<EnableDisablePoints>(
-         "EnableDisablePoints",
-         {{"None", 0}, {"Created", 1}, {"Enabled", 2}, {"Started", 3}, {"Disabled", 4}}),
-     true);
+TW_REGISTRATION(EnableDisablePointsEnum) {
+  tw::RegisterEnumType<EnableDisablePoints>(
+      "EnableDisablePoints",
+      {{"None", 0}, {"Created", 1}, {"Enabled", 2}, {"Started", 3}, {"Disabled", 4}});
+}
 
 TW_COMPONENT(GoEnableDisableHandler) {
   t.Field("EnableDisableAt", &GoEnableDisableHandler::EnableDisableAt);

@@ -15,7 +15,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 
-[[maybe_unused]] static const bool kButtonHandlerEnums = [] {
+TW_REGISTRATION(ButtonHandlerEnums) {
   tw::RegisterEnumType<EnumActionTypes>("EnumActionTypes", {{"None", 0}, {"PointerClick", 1}});
   tw::RegisterEnumType<EnumTargetScripts>(
       "EnumTargetScripts", {{"None", 0}, {"UiManager", 1}, {"MainMenu", 2}, {"GamePlay", 3}});
@@ -31,8 +31,7 @@
                                      {{"Accelerometer", 0}, {"Buttons", 1}, {"Steering", 2}});
   tw::RegisterEnumType<QualityLevels>("QualityLevels",
                                       {{"Low", 0}, {"Medium", 1}, {"High", 2}, {"Ultra", 3}});
-  return true;
-}();
+}
 
 TW_COMPONENT(UiButtonHandler) {
   t.Field("EnumActionType", &UiButtonHandler::EnumActionType);

@@ -7,15 +7,15 @@
 #include "platform/core/World.h"
 #include "vehicle/SoundController.h"
 
-[[maybe_unused]] static const bool kTweenbuttonsEnum =
-    (tw::RegisterEnumType<Tweenbuttons>("Tweenbuttons", {{"inGameEndScroller", 0},
-                                                         {"slideToLeftSide", 1},
-                                                         {"slideToRightSide", 2},
-                                                         {"bringToTop", 3},
-                                                         {"bringToDown", 4},
-                                                         {"slideToLeftSideFast", 5},
-                                                         {"slideToRightSideFast", 6}}),
-     true);
+TW_REGISTRATION(TweenbuttonsEnum) {
+  tw::RegisterEnumType<Tweenbuttons>("Tweenbuttons", {{"inGameEndScroller", 0},
+                                                      {"slideToLeftSide", 1},
+                                                      {"slideToRightSide", 2},
+                                                      {"bringToTop", 3},
+                                                      {"bringToDown", 4},
+                                                      {"slideToLeftSideFast", 5},
+                                                      {"slideToRightSideFast", 6}});
+}
 
 TW_COMPONENT(tweens) {
   t.Field("buttonTween", &tweens::buttonTween);

@@ -17,7 +17,9 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextMesh.h"
-#include "run/GamePlayController.h"
+#include "shared/AccelerationIndicatorState.h"
+#include "shared/CarControllerState.h"
+#include "shared/GamePlayControllerState.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SoundController.h"
@@ -64,11 +66,11 @@ bool IsActionButton(const std::string& n) {
 
 void UIControl::OnEnabled() {
   // Owned by this component, so a destroyed HUD never hears a later run's end.
-  gameEndedHandler_ = CarController::gameEnded.Add([this](tw::Object*) { onGameEnd(); }, this);
+  gameEndedHandler_ = shared::CarController.gameEnded.Add([this](tw::Object*) { onGameEnd(); }, this);
 }
 
 void UIControl::OnDisabled() {
-  if (gameEndedHandler_ != 0) CarController::gameEnded.Remove(gameEndedHandler_);
+  if (gameEndedHandler_ != 0) shared::CarController.gameEnded.Remove(gameEndedHandler_);
   gameEndedHandler_ = 0;
 }
 
@@ -129,7 +131,7 @@ void UIControl::upState(tw::Vec2 p) {
     Show(distanceInGameContainer, true);
     Show(NitrousUiParent, true);
   } else if (n == "PlayAgain") {
-    GamePlayController::isGameEnded = false;
+    shared::GamePlayController.isGameEnded = false;
     // Offered in the pause menu: the new run must not start frozen.
     time.timeScale = 1;
     world().LoadScene(world().activeSceneName());
@@ -153,8 +155,8 @@ void UIControl::OnFrame() {
     if (AccelerationIndicator* indicator = AccelerationIndicator::Static)
       indicator->isAccelerationPressed = false;
     ShowFace(nitrousButtonRenderer.get(), nitrousButton, 0, "nitrousButton");
-    CarController::isDoubleSpeed -= 0.5f * world().time().deltaTime;
-    AccelerationIndicator::isAccelerating = false;
+    shared::CarController.isDoubleSpeed -= 0.5f * world().time().deltaTime;
+    shared::AccelerationIndicator.isAccelerating = false;
   }
   if (input->GetKeyDown(Key::Up) || input->GetKeyDown(Key::RightControl)) {
     if (AccelerationIndicator* indicator = AccelerationIndicator::Static)
@@ -164,7 +166,7 @@ void UIControl::OnFrame() {
   // The brake keys also work the brake the car reads (the HUD's), as the on-screen pedal does:
   // otherwise they would light the brake lights and the button but never slow the car.
   if (input->GetKeyDown(Key::Down) || input->GetKeyDown(Key::Space)) {
-    isBrakesOn = CarController::actualSpeed > 2.01f;
+    isBrakesOn = shared::CarController.actualSpeed > 2.01f;
     UiGamePlay::IsBrakesOn = isBrakesOn;
     ShowFace(brakeRenderer.get(), brakeButtonTex, 1, "brakeButtonTex");
   }

@@ -10,6 +10,7 @@
 #include "platform/core/Object.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Draw2D.h"
+#include "shared/UIControlState.h"
 
 namespace tw {
 class Camera;
@@ -44,7 +45,7 @@ class UIControl : public tw::Component {
 
   // The brake keys are held and the car was faster than 2.01 when they went down. Drives only the
   // button faces; the car reads the HUD's brake flag.
-  static inline bool isBrakesOn = false;
+  static inline bool& isBrakesOn = shared::UIControl.isBrakesOn;
 
   // Pointer press / release at screen pixel p (top-left origin). A press that hits anything asks
   // for the click sound; a release performs the action of the button its ray hits.

@@ -15,7 +15,10 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
-#include "run/GamePlayController.h"
+#include "shared/AccelerationIndicatorState.h"
+#include "shared/CarControllerState.h"
+#include "shared/GamePlayControllerState.h"
+#include "shared/carCameraState.h"
 #include "state/SO_MainManager.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/CarController.h"
@@ -148,6 +151,15 @@ void UiGamePlay::OnStart() {
         "{}: the settings record SO_MainManager is missing; the controls stay as "
         "authored",
         name());
+  // The crash shows the level-failed panel. Listening from the start hook puts this handler
+  // after the run controller's and the in-world buttons', which subscribe when enabled.
+  gameEndedHandler_ =
+      shared::CarController.gameEnded.Add([this](tw::Object*) { FncLevelFailed(); }, this);
+}
+
+void UiGamePlay::OnDestroyed() {
+  if (gameEndedHandler_ != 0) shared::CarController.gameEnded.Remove(gameEndedHandler_);
+  gameEndedHandler_ = 0;
 }
 
 void UiGamePlay::OnEnableTutorial() {
@@ -183,7 +195,7 @@ void UiGamePlay::FncBtnPress(tw::GameObject* t) {
   } else if (n == "Btn_Resume") {
     time.timeScale = 1;  // the engine sound recovers in the next physics step
   } else if (n == "Btn_Replay") {
-    GamePlayController::isGameEnded = false;
+    shared::GamePlayController.isGameEnded = false;
     // Replay is offered on the pause panel too: the new run must not start frozen.
     time.timeScale = 1;
     world().LoadScene(world().activeSceneName());
@@ -191,8 +203,8 @@ void UiGamePlay::FncBtnPress(tw::GameObject* t) {
     time.timeScale = 1;
     world().LoadScene("S1_MainMenu");
   } else if (n == "Btn_ChangeCamera") {
-    carCamera::cameraMode =
-        carCamera::cameraMode >= 1 && carCamera::cameraMode < 3 ? carCamera::cameraMode + 1 : 1;
+    shared::carCamera.cameraMode =
+        shared::carCamera.cameraMode >= 1 && shared::carCamera.cameraMode < 3 ? shared::carCamera.cameraMode + 1 : 1;
   } else if (n == "Btn_ShowControls") {
     ShowControlSelectionPnl();
   } else if (n == "Btn_Accelerometer") {
@@ -259,14 +271,14 @@ void UiGamePlay::UiAccelerate(bool isOn) {
     tw::Log::Error("{}: the scene has no AccelerationIndicator; the accelerator pedal does nothing",
                    name());
   if (!isOn) {
-    CarController::isDoubleSpeed -= 0.25f * world().time().deltaTime;
-    AccelerationIndicator::isAccelerating = false;
+    shared::CarController.isDoubleSpeed -= 0.25f * world().time().deltaTime;
+    shared::AccelerationIndicator.isAccelerating = false;
   }
 }
 
 void UiGamePlay::UiBrakes(bool isOn) {
   // A brake pressed at 2.01 or slower does not register until it is pressed again.
-  IsBrakesOn = isOn && CarController::actualSpeed > 2.01f;
+  IsBrakesOn = isOn && shared::CarController.actualSpeed > 2.01f;
 }
 
 void UiGamePlay::FncLevelFailed() {
@@ -297,10 +309,9 @@ tw::SimInputHandler PedalEvent(const char* event, void (UiGamePlay::*pedal)(bool
           }};
 }
 
-[[maybe_unused]] const bool kPedalEventsRegistered = [] {
+}  // namespace
+
+TW_REGISTRATION(PedalSimInputs) {
   tw::GameHooks::AddSimInput(PedalEvent("accel", &UiGamePlay::UiAccelerate));
   tw::GameHooks::AddSimInput(PedalEvent("brake", &UiGamePlay::UiBrakes));
-  return true;
-}();
-
-}  // namespace
+}

@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "shared/UiGamePlayState.h"
 
 namespace tw {
 class Text;
@@ -77,7 +78,7 @@ class UiGamePlay final : public tw::Component {
 
   // The brake is held (and the car was faster than 2.01 when it was pressed); read by the car
   // and the traffic in every physics step.
-  static inline bool IsBrakesOn = false;
+  static inline bool& IsBrakesOn = shared::UiGamePlay.IsBrakesOn;
 
   // The on-screen accelerator pedal: true on press, false on release.
   void UiAccelerate(bool isOn);
@@ -119,9 +120,11 @@ class UiGamePlay final : public tw::Component {
   CarController* carControllerScript();
 
   void OnStart() override;
+  void OnDestroyed() override;
 
  private:
   void TweenSelectionPanel(const tw::Vec3& localPosition);
   tw::Ref<CarController> _carControllerScript;
   bool paidRun_ = false;  // this run's cash is in the bank
+  int gameEndedHandler_ = 0;
 };

@@ -8,7 +8,8 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
-#include "run/GamePlayController.h"
+#include "shared/CarControllerState.h"
+#include "shared/GamePlayControllerState.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SoundController.h"
 
@@ -68,7 +69,7 @@ void UiGamePlay::OnEnableLevelComplete() {
   tw::PrefStore& prefs = tw::PrefStore::Current();
   int bank = prefs.GetInt("MoneyInBank", 0);
   if (!paidRun_) {
-    bank += GamePlayController::totalCash;
+    bank += shared::GamePlayController.totalCash;
     prefs.SetInt("MoneyInBank", bank);
     paidRun_ = true;
   }
@@ -84,7 +85,7 @@ void UiGamePlay::StartDistanceCount() {
   // 1. Each scene name (the " 1" variants too) keeps its own best.
   tw::PrefStore& prefs = tw::PrefStore::Current();
   const std::string key = world().activeSceneName() + "HighScore";
-  const float score = GamePlayController::finalScore;
+  const float score = shared::GamePlayController.finalScore;
   if (score > static_cast<float>(prefs.GetInt(key, 0))) {
     prefs.SetInt(key, static_cast<int>(score));
     if (tw::GameObject* sticker = Ui.OtherUi.NewRecordSticker.get()) {
@@ -96,35 +97,35 @@ void UiGamePlay::StartDistanceCount() {
   }
   // 2 to 6.
   Write(Ui.Texts.ResultScore, tw::FormatFixed(score, 0));
-  const std::string distance = tw::FormatFixed(GamePlayController::distanceTravelled, 2) + "Km";
+  const std::string distance = tw::FormatFixed(shared::GamePlayController.distanceTravelled, 2) + "Km";
   Write(Ui.Texts.Distance, distance);
   Redden(world(), Ui.Texts.Distance, 0);
   // The result column shows the distance too; left at its "0" the row read as no distance.
   Write(Ui.Texts.ResultDistance, distance);
-  Write(Ui.Texts.RewardDistance, tw::FormatInt(GamePlayController::distanceCash));
+  Write(Ui.Texts.RewardDistance, tw::FormatInt(shared::GamePlayController.distanceCash));
   CoinSound();
   Invoke("HighSpeed", 0.3f);
 }
 
 void UiGamePlay::HighSpeed() {
   CoinSound();
-  Write(Ui.Texts.ResultHighSpeed, tw::FormatFixed(GamePlayController::totalHighSpeed, 2) + "'s");
-  Write(Ui.Texts.RewardHighSpeed, tw::FormatInt(GamePlayController::highSpeedCash));
+  Write(Ui.Texts.ResultHighSpeed, tw::FormatFixed(shared::GamePlayController.totalHighSpeed, 2) + "'s");
+  Write(Ui.Texts.RewardHighSpeed, tw::FormatInt(shared::GamePlayController.highSpeedCash));
   Invoke("ShowOvertakes", 0.3f);
 }
 
 void UiGamePlay::ShowOvertakes() {
   CoinSound();
-  Write(Ui.Texts.ResultOverTakes, tw::FormatDefault(GamePlayController::totalOvertakes));
-  Write(Ui.Texts.RewardOverTakes, tw::FormatInt(GamePlayController::overtakesCash));
+  Write(Ui.Texts.ResultOverTakes, tw::FormatDefault(shared::GamePlayController.totalOvertakes));
+  Write(Ui.Texts.RewardOverTakes, tw::FormatInt(shared::GamePlayController.overtakesCash));
   Invoke("ShowCheckpoints", 0.3f);
 }
 
 void UiGamePlay::ShowCheckpoints() {
   CoinSound();
-  Write(Ui.Texts.ResultCheckPoints, tw::FormatInt(GamePlayController::checkpointsCount));
-  Write(Ui.Texts.RewardCheckPoints, tw::FormatInt(GamePlayController::checkpointsCash));
-  tw::tween::ValueTo(gameObject(), coins, static_cast<float>(GamePlayController::totalCash), 0.5f)
+  Write(Ui.Texts.ResultCheckPoints, tw::FormatInt(shared::GamePlayController.checkpointsCount));
+  Write(Ui.Texts.RewardCheckPoints, tw::FormatInt(shared::GamePlayController.checkpointsCash));
+  tw::tween::ValueTo(gameObject(), coins, static_cast<float>(shared::GamePlayController.totalCash), 0.5f)
       .Delay(0.5f)
       .Easing(tw::Ease::InOutCubic)
       .OnUpdate([this](float v) { ChangeCashText(v); })
@@ -144,15 +145,15 @@ void UiGamePlay::ChangeDistanceText(float newValue) {
 }
 
 void UiGamePlay::ShowButtons() {
-  GamePlayController::checkpointOffset = 0;
-  GamePlayController::checkpointsCash = 0;
-  GamePlayController::checkpointsCount = 0;
-  GamePlayController::distTraveled = 0;
-  GamePlayController::distanceCash = 0;
-  GamePlayController::highSpeedCash = 0;
-  GamePlayController::overtakesCash = 0;
-  CarController::distanceToZeroOnZ = 0;
-  CarController::thisPosition = tw::Vec3(0, 0, 0);
+  shared::GamePlayController.checkpointOffset = 0;
+  shared::GamePlayController.checkpointsCash = 0;
+  shared::GamePlayController.checkpointsCount = 0;
+  shared::GamePlayController.distTraveled = 0;
+  shared::GamePlayController.distanceCash = 0;
+  shared::GamePlayController.highSpeedCash = 0;
+  shared::GamePlayController.overtakesCash = 0;
+  shared::CarController.distanceToZeroOnZ = 0;
+  shared::CarController.thisPosition = tw::Vec3(0, 0, 0);
   if (SoundController* s = SoundController::Static) s->PlaySlider();
   if (originalPositions.size() < 3) originalPositions.resize(3, tw::Vec3(0, 0, 0));
   if (tw::GameObject* replay = Ui.Buttons.Replay.get())

@@ -6,11 +6,13 @@
 
 #include "platform/app/GameHooks.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "run/GamePlayController.h"
 #include "run/trafficCar.h"
+#include "shared/CarControllerState.h"
 #include "vehicle/CarController.h"
 
 namespace {
@@ -114,8 +116,8 @@ void AutoSteer::OnPhysicsStep() {
   tw::Input* in = world().service<tw::Input>();
   CarController* car = world().FindObjectOfType<CarController>();
   GamePlayController* run = world().FindObjectOfType<GamePlayController>();
-  if (replay && car && CarController::hasCrashed) ReplayAfterCrash();
-  if (!in || !car || !run || CarController::hasCrashed || run->Lanes.empty()) {
+  if (replay && car && shared::CarController.hasCrashed) ReplayAfterCrash();
+  if (!in || !car || !run || shared::CarController.hasCrashed || run->Lanes.empty()) {
     if (in) in->ClearVirtualAxis("Horizontal", this);
     return;
   }
@@ -183,9 +185,8 @@ void AutoSteer::OnDisabled() {
   if (tw::Input* in = world().service<tw::Input>()) in->ClearVirtualAxis("Horizontal", this);
 }
 
-namespace {
 
-[[maybe_unused]] const bool kAutoSteerRegistered = [] {
+TW_REGISTRATION(AutoSteerSimInput) {
   tw::GameHooks::AddSimInput(
       {"autosteer",
        [](const std::vector<std::string>& a) -> std::string {
@@ -205,7 +206,4 @@ namespace {
          }
          driver->GetComponent<AutoSteer>()->replay = a[0] == "replay";
        }});
-  return true;
-}();
-
-}  // namespace
+}

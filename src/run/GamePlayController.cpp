@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Text.h"
+#include "shared/CarControllerState.h"
 #include "state/SO_PlayerVehicles.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SoundController.h"
@@ -97,11 +98,11 @@ void SetActive(const tw::Ref<tw::GameObject>& o, bool on) {
 void GamePlayController::OnEnabled() {
   LanesForLaneChange = Lanes;
   isGameEnded = false;
-  gameEndedHandler_ = CarController::gameEnded.Add([this](tw::Object*) { onGameEnd(); }, this);
+  gameEndedHandler_ = shared::CarController.gameEnded.Add([this](tw::Object*) { onGameEnd(); }, this);
 }
 
 void GamePlayController::OnDisabled() {
-  CarController::gameEnded.Remove(gameEndedHandler_);
+  shared::CarController.gameEnded.Remove(gameEndedHandler_);
   gameEndedHandler_ = 0;
 }
 
@@ -164,10 +165,10 @@ void GamePlayController::PlaceSelectedCar() {
 void GamePlayController::PlaceForLevel(const std::string& scene) {
   const LevelPlacement* level = FindLevel(scene);
   if (!level) return;  // another scene keeps the previous run's values
-  CarController::yStart = playerObj->transform().localPosition().y;
-  CarController::xLimitLeft = level->xLimitLeft;
-  CarController::xLimitRight = level->xLimitRight;
-  CarController::xStart = level->xStart;
+  shared::CarController.yStart = playerObj->transform().localPosition().y;
+  shared::CarController.xLimitLeft = level->xLimitLeft;
+  shared::CarController.xLimitRight = level->xLimitRight;
+  shared::CarController.xStart = level->xStart;
 }
 
 // ---- traffic
@@ -186,7 +187,7 @@ bool GamePlayController::CanSpawnTraffic() {
 
 float GamePlayController::CarZ() const {
   if (tw::GameObject* car = playerObj.get()) return car->transform().position().z;
-  return CarController::thisPosition.z;
+  return shared::CarController.thisPosition.z;
 }
 
 void GamePlayController::PlaceTrafficCar(float lane, float aheadOfCar) {
@@ -270,19 +271,19 @@ int GamePlayController::CheckpointRewardFor(float v) {
 
 void GamePlayController::OnPhysicsStep() {
   const float dt = world().time().deltaTime;
-  const float v = CarController::actualSpeed;
+  const float v = shared::CarController.actualSpeed;
   // 1.
   if (isGameEnded) {
     distTraveled = 0;
     SetText(gameOverTxt, "GAME OVER :(");
   } else {
     distTraveled =
-        (static_cast<double>(CarController::thisPosition.z) - CarController::distanceToZeroOnZ) /
+        (static_cast<double>(shared::CarController.thisPosition.z) - shared::CarController.distanceToZeroOnZ) /
         1000.0;
     distanceTravelled = distTraveled;
   }
   // 2.
-  if (!CarController::hasCrashed) UpdateCheckpoints(v, dt);
+  if (!shared::CarController.hasCrashed) UpdateCheckpoints(v, dt);
   // 3.
   ActualCarspeed = v;
   SpawnsPerSecond = SpawnsPerSecondFor(v, SpawnsPerSecond);
@@ -306,14 +307,14 @@ void GamePlayController::UpdateCheckpoints(float v, float dt) {
     checkpointWallOffset += 2;
     if (tw::GameObject* wall = checkpointWall.get())
       wall->transform().SetPosition(
-          tw::Vec3(CarController::xStart, CarController::yStart + 2, carZ + 2000));
+          tw::Vec3(shared::CarController.xStart, shared::CarController.yStart + 2, carZ + 2000));
   }
   if (canGiveCheckpoint) {
     canGiveCheckpoint = false;
     if (tw::GameObject* message = tw::Resources::LoadTemplate("CheckpointTextMesh")) {
-      const float carY = playerObj ? playerObj->transform().position().y : CarController::yStart;
+      const float carY = playerObj ? playerObj->transform().position().y : shared::CarController.yStart;
       tw::GameObject* copy =
-          world().Instantiate(*message, tw::Vec3(CarController::xStart, carY + 0.1f, carZ + 15),
+          world().Instantiate(*message, tw::Vec3(shared::CarController.xStart, carY + 0.1f, carZ + 15),
                               message->transform().rotation());
       checkpointParticles = copy;
       checkpointText = copy->GetComponentInChildren<tw::TextMesh>(true);
@@ -331,7 +332,7 @@ void GamePlayController::UpdateCheckpoints(float v, float dt) {
     if (auto* body = message->GetComponent<tw::Rigidbody>()) {
       const tw::Vec3 vel = body->velocity();
       body->SetVelocity(
-          tw::Vec3(0, tw::Lerp(vel.y, 1.0f, 14 * dt), CarController::playerVelocity.z));
+          tw::Vec3(0, tw::Lerp(vel.y, 1.0f, 14 * dt), shared::CarController.playerVelocity.z));
     }
   }
 }
@@ -341,9 +342,9 @@ void GamePlayController::UpdateTexts(float v, float dt) {
   ClsTexts* texts = hud ? &hud->Ui.Texts : nullptr;
   ClsPanels* panels = hud ? &hud->Ui.Panels : nullptr;
   // 5.
-  SetText(speedText, CarController::testDisplay);
-  SetText(speedTextOut, CarController::testDisplay);
-  if (texts) SetText(texts->Speed, CarController::testDisplay);
+  SetText(speedText, shared::CarController.testDisplay);
+  SetText(speedTextOut, shared::CarController.testDisplay);
+  if (texts) SetText(texts->Speed, shared::CarController.testDisplay);
   const std::string distance = tw::FormatFixed(distTraveled, 2);
   SetText(distanceText, distance);
   SetText(distanceTextOut, distance);
@@ -352,10 +353,10 @@ void GamePlayController::UpdateTexts(float v, float dt) {
   SetText(scoreText, score);
   SetText(scoreTextOut, score);
   // 6.
-  const bool combo = CarController::overtakesCounter >= 2;
+  const bool combo = shared::CarController.overtakesCounter >= 2;
   SetActive(OvertakesUi, combo);
   if (panels) SetActive(panels->ComboOvertakes, combo);
-  const std::string counter = combo ? tw::FormatInt(CarController::overtakesCounter) : "";
+  const std::string counter = combo ? tw::FormatInt(shared::CarController.overtakesCounter) : "";
   SetText(overtakesText, counter);
   if (texts) SetText(texts->OverTakes, counter);
   // 7.
@@ -370,7 +371,7 @@ void GamePlayController::UpdateTexts(float v, float dt) {
     totalHighSpeed += dt;
   } else {
     highSpeedBonusCounter = 0;
-    CarController::resetOvertakesCounter = 0;  // ends the combo in the car's next step
+    shared::CarController.resetOvertakesCounter = 0;  // ends the combo in the car's next step
   }
   SetActive(HighSpeedUi, high);
   if (panels) SetActive(panels->HighSpeed, high);

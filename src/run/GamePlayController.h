@@ -10,6 +10,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "shared/CarControllerState.h"
+#include "shared/GamePlayControllerState.h"
 
 namespace tw {
 class AudioSource;
@@ -34,7 +36,7 @@ class GamePlayController final : public tw::Component {
   tw::Ref<tw::GameObject> HighSpeedUi, OvertakesUi, inGameUI;  // badges and the in-run group
   tw::Ref<carCamera> camScript;  // found on the main camera when unset
   float trafficCarDistance = 0;  // spawn distance ahead of the car, scene units; 120 at the start
-  float ActualCarspeed = 0;      // copy of CarController::actualSpeed made every physics step
+  float ActualCarspeed = 0;      // copy of shared::CarController.actualSpeed made every physics step
   float trafficCarY = 0;         // height at which traffic cars are placed, scene units
 
   // ---- run-time
@@ -49,19 +51,21 @@ class GamePlayController final : public tw::Component {
   float highSpeedBonusCounter = 0;              // seconds of the current high-speed streak
   bool alreadySetEndScoreStats = false;
 
-  // ---- class-wide state of the run (kept for the whole process)
-  static inline bool isGameEnded = false;  // the run has ended by a crash
-  static inline std::vector<float> LanesForLaneChange;
-  static inline double checkpointOffset = 0;   // km of the next checkpoint
-  static inline int checkpointsCount = 0;      // checkpoints passed; cleared by the tally
-  static inline double distanceTravelled = 0;  // km, as the tally shows it
-  static inline int checkpointsCash = 0;       // sum of checkpoint rewards; cleared by the tally
-  static inline int distanceCash = 0, highSpeedCash = 0, overtakesCash = 0;  // set at the end
-  static inline int totalCash = 0;
-  static inline double distTraveled = 0;  // km, this run; 0 once the run has ended
-  static inline float finalScore = 0;
-  static inline float totalHighSpeed = 0;  // seconds above speed 10
-  static inline float totalOvertakes = 0;
+  // ---- class-wide state of the run under its own names (shared/GamePlayControllerState.h)
+  static inline bool& isGameEnded = shared::GamePlayController.isGameEnded;
+  static inline std::vector<float>& LanesForLaneChange = shared::GamePlayController.LanesForLaneChange;
+  static inline double& checkpointOffset = shared::GamePlayController.checkpointOffset;
+  static inline int& checkpointsCount = shared::GamePlayController.checkpointsCount;
+  static inline double& distanceTravelled = shared::GamePlayController.distanceTravelled;
+  static inline int& checkpointsCash = shared::GamePlayController.checkpointsCash;
+  static inline int& distanceCash = shared::GamePlayController.distanceCash;
+  static inline int& highSpeedCash = shared::GamePlayController.highSpeedCash;
+  static inline int& overtakesCash = shared::GamePlayController.overtakesCash;
+  static inline int& totalCash = shared::GamePlayController.totalCash;
+  static inline double& distTraveled = shared::GamePlayController.distTraveled;
+  static inline float& finalScore = shared::GamePlayController.finalScore;
+  static inline float& totalHighSpeed = shared::GamePlayController.totalHighSpeed;
+  static inline float& totalOvertakes = shared::GamePlayController.totalOvertakes;
   // Headless runs with --no-traffic: the run places and spawns no traffic at all.
   static inline bool trafficDisabled = false;
 
@@ -72,7 +76,7 @@ class GamePlayController final : public tw::Component {
 
   // Message: starts a spawner tick every 0.8 s (each receipt starts another).
   void OnGameStart();
-  // Handler of CarController::gameEnded: the run's totals become cash (once per run).
+  // Handler of shared::CarController.gameEnded: the run's totals become cash (once per run).
   void onGameEnd();
   // One spawner tick.
   void generateTrafficCars();

@@ -8,9 +8,10 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/GameHooks.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "run/GamePlayController.h"
-#include "vehicle/CarController.h"
+#include "shared/CarControllerState.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ std::string Num(double v) { return fmt::format("{:.17g}", v); }
 std::string Json(float v) { return std::isfinite(v) ? Num(v) : std::string("null"); }
 std::string Json(double v) { return std::isfinite(v) ? Num(v) : std::string("null"); }
 
-[[maybe_unused]] const bool kRunHooksRegistered = [] {
+}  // namespace
+
+TW_REGISTRATION(RunSimHooks) {
   tw::GameHooks::AddStartup([](tw::World&, const tw::AppOptions& o) {
     GamePlayController::trafficDisabled = o.noTraffic;
   });
@@ -34,7 +37,7 @@ std::string Json(double v) { return std::isfinite(v) ? Num(v) : std::string("nul
          out.push_back(Num(GamePlayController::distTraveled));
          out.push_back(Num(GamePlayController::finalScore));
          out.push_back(Num(GamePlayController::totalOvertakes));
-         out.push_back(std::to_string(CarController::overtakesCounter));
+         out.push_back(std::to_string(shared::CarController.overtakesCounter));
          out.push_back(std::to_string(GamePlayController::checkpointsCount));
          out.push_back(std::to_string(GamePlayController::checkpointsCash));
          out.push_back(std::to_string(w.CountWithTag("trafficCar")));
@@ -56,7 +59,4 @@ std::string Json(double v) { return std::isfinite(v) ? Num(v) : std::string("nul
     f.emplace_back("overtakesCash", std::to_string(GamePlayController::overtakesCash));
     f.emplace_back("totalCash", std::to_string(GamePlayController::totalCash));
   });
-  return true;
-}();
-
-}  // namespace
+}

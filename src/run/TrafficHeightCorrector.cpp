@@ -7,14 +7,14 @@
 #include "platform/core/World.h"
 #include "run/GamePlayController.h"
 
-[[maybe_unused]] static const bool kCarCustomOffsetRegistered =
-    (tw::RegisterRecordType<TrafficHeightCorrector::CarCustomOffset>(
-         "CarCustomOffset",
-         [](tw::TypeBuilder<TrafficHeightCorrector::CarCustomOffset>& t) {
-           t.Field("World", &TrafficHeightCorrector::CarCustomOffset::World);
-           t.Field("carOffsetY", &TrafficHeightCorrector::CarCustomOffset::carOffsetY);
-         }),
-     true);
+TW_REGISTRATION(CarCustomOffset) {
+  tw::RegisterRecordType<TrafficHeightCorrector::CarCustomOffset>(
+      "CarCustomOffset",
+      [](tw::TypeBuilder<TrafficHeightCorrector::CarCustomOffset>& t) {
+        t.Field("World", &TrafficHeightCorrector::CarCustomOffset::World);
+        t.Field("carOffsetY", &TrafficHeightCorrector::CarCustomOffset::carOffsetY);
+      });
+}
 
 TW_COMPONENT(TrafficHeightCorrector) {
   t.Field("gamePlayController", &TrafficHeightCorrector::gamePlayController);

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "environment/LightChange.h"
-#include "hud/UiGamePlay.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/TypeRegistry.h"
@@ -18,10 +17,12 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/TextMesh.h"
 #include "run/GamePlayController.h"
-#include "vehicle/AccelerationIndicator.h"
+#include "shared/AccelerationIndicatorState.h"
+#include "shared/CarControllerState.h"
+#include "shared/UiGamePlayState.h"
+#include "shared/carCameraState.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SoundController.h"
-#include "vehicle/carCamera.h"
 
 TW_COMPONENT(trafficCar) {
   t.Field("TrafficVehicleDestroyDistance", &trafficCar::TrafficVehicleDestroyDistance);
@@ -154,7 +155,7 @@ void trafficCar::OnCreated() {
   crashed = false;
   changeLanesSignal = false;
   speed = 10;
-  actualTrafficCarSpeed = tw::Clamp(0.6f * CarController::actualSpeed, 12.0f, 22.0f);
+  actualTrafficCarSpeed = tw::Clamp(0.6f * shared::CarController.actualSpeed, 12.0f, 22.0f);
   lane0Speed = kCreationSpeed[0];
   lane1Speed = kCreationSpeed[1];
   lane2Speed = kCreationSpeed[2];
@@ -187,26 +188,26 @@ void trafficCar::OnDestroyed() { ++trafficGeneration; }
 void trafficCar::OnPhysicsStep() {
   const float dt = world().time().deltaTime;
   // A truck is wider, so its overtake window is too.
-  if (Contains(CarController::carName, "Truck") && trafficCarOvertakeOffset < 1.7f)
+  if (Contains(shared::CarController.carName, "Truck") && trafficCarOvertakeOffset < 1.7f)
     trafficCarOvertakeOffset += 0.45f;
-  const tw::Vec3 player = CarController::thisPosition;
+  const tw::Vec3 player = shared::CarController.thisPosition;
   if (crashed) {
     // Hit by the player: slide off to the roadside on the player's far side.
     afterCrashForwardPosition = tw::Lerp(afterCrashForwardPosition, 0.0f, 0.5f * dt);
     const tw::Vec3 p = thisTrans->position();
     const tw::Vec3 target{
-        p.x > player.x ? CarController::xLimitRight + 2 : CarController::xLimitLeft - 2, p.y,
+        p.x > player.x ? shared::CarController.xLimitRight + 2 : shared::CarController.xLimitLeft - 2, p.y,
         p.z + afterCrashForwardPosition};
     thisTrans->SetPosition(tw::Lerp(p, target, dt / 3));
     StopCar();
   } else {
     // The cruise target, and after ten seconds the pull toward it.
-    const float v = CarController::actualSpeed;
+    const float v = shared::CarController.actualSpeed;
     actualTrafficCarSpeed = tw::Clamp(0.7f * v, 8.0f, 15.0f);
     if (world().time().timeSinceLevelLoad > 10) {
       actualTrafficCarSpeed = tw::Clamp(0.8f * v, 10.0f, 16.0f);
       const float f =
-          !AccelerationIndicator::isAccelerating && UiGamePlay::IsBrakesOn ? dt / 20 : dt;
+          !shared::AccelerationIndicator.isAccelerating && shared::UiGamePlay.IsBrakesOn ? dt / 20 : dt;
       speed = tw::Lerp(speed, actualTrafficCarSpeed, f);
     }
     // Lane speeds, and the pull of the lane the car is in.
@@ -274,7 +275,7 @@ void trafficCar::ChangeLanes() {
   }
 
   // The timer; close to the player the move is released at once.
-  const float playerZ = CarController::thisPosition.z;
+  const float playerZ = shared::CarController.thisPosition.z;
   if (thisTrans->position().z < playerZ + 75) LCDTimer += dt;
   if (thisTrans->position().z < playerZ + 28) LCDTimer = LaneChangeDelay + 1;
 
@@ -340,7 +341,7 @@ void trafficCar::StopCar() { wheelTurnSpeed = 0; }
 
 void trafficCar::DestroyCar() {
   if (!thisTrans || gameObject()->destroyPending()) return;
-  if (thisTrans->position().z < CarController::thisPosition.z - DestroyDistance())
+  if (thisTrans->position().z < shared::CarController.thisPosition.z - DestroyDistance())
     world().Destroy(gameObject());
 }
 
@@ -350,8 +351,8 @@ void trafficCar::PlayOvertakeSound() {
 
 void trafficCar::OnFrame() {
   const tw::Vec3 c = thisTrans->position();
-  const tw::Vec3 p = CarController::thisPosition;
-  if (CarController::actualSpeed > 10 && p.z - 1.3f > c.z + 1.3f && !incrementedOvertakesCounter &&
+  const tw::Vec3 p = shared::CarController.thisPosition;
+  if (shared::CarController.actualSpeed > 10 && p.z - 1.3f > c.z + 1.3f && !incrementedOvertakesCounter &&
       std::fabs(p.x - c.x) < trafficCarOvertakeOffset && std::fabs(p.z - c.z) < 4)
     Overtake(c, p);
   AnimateTexts(world().time().deltaTime);
@@ -360,9 +361,9 @@ void trafficCar::OnFrame() {
 void trafficCar::Overtake(const tw::Vec3& carPos, const tw::Vec3& playerPos) {
   // Count it.
   incrementedOvertakesCounter = true;
-  CarController::overtakesCounter += 1;
+  shared::CarController.overtakesCounter += 1;
   GamePlayController::totalOvertakes += 1;
-  CarController::resetOvertakesCounter = 3.5f;
+  shared::CarController.resetOvertakesCounter = 3.5f;
   // The vehicle-specific sound, decided once.
   if (!playedSpecialSound) {
     const std::string& n = gameObject()->name();
@@ -376,14 +377,14 @@ void trafficCar::Overtake(const tw::Vec3& carPos, const tw::Vec3& playerPos) {
     }
   }
   // The bonus shown is capped by the combo; the score grows by the combo alone.
-  const int n = tw::RoundToInt(CarController::actualSpeed);
+  const int n = tw::RoundToInt(shared::CarController.actualSpeed);
   float bonus =
-      130.0f * static_cast<float>(n) - 12.0f * (100.0f - CarController::accelerationFactor);
-  const float combo = 100.0f * static_cast<float>(CarController::overtakesCounter);
+      130.0f * static_cast<float>(n) - 12.0f * (100.0f - shared::CarController.accelerationFactor);
+  const float combo = 100.0f * static_cast<float>(shared::CarController.overtakesCounter);
   if (bonus > combo) bonus = combo;
-  CarController::overtakesScoreBonus = bonus;
+  shared::CarController.overtakesScoreBonus = bonus;
   GamePlayController::finalScore += combo;
-  ShowOvertakeText(carCamera::cameraMode, bonus, carPos, playerPos);
+  ShowOvertakeText(shared::carCamera.cameraMode, bonus, carPos, playerPos);
 }
 
 void trafficCar::ShowOvertakeText(int mode, float bonus, const tw::Vec3& carPos,
@@ -447,7 +448,7 @@ void trafficCar::AnimateTexts(float dt) {
     textShown_ = false;  // removed (every mode needs the front text)
     return;
   }
-  const int mode = carCamera::cameraMode;
+  const int mode = shared::carCamera.cameraMode;
   if (mode == 1 || mode == 2) {
     tw::TextMesh* shadow = currentText.get();
     if (!shadow) return;
@@ -455,14 +456,14 @@ void trafficCar::AnimateTexts(float dt) {
     front->color.a = tw::Lerp(front->color.a, 0.0f, dt);
     tw::Rigidbody* sb = shadowBody_.get();
     const tw::Vec3 vel{0, tw::Lerp(sb ? sb->velocity().y : 0.0f, 1.0f, 14 * dt),
-                       CarController::playerVelocity.z};
+                       shared::CarController.playerVelocity.z};
     if (sb) sb->SetVelocity(vel);
     if (tw::Rigidbody* fb = frontBody_.get()) fb->SetVelocity(vel);
   } else if (mode == 3) {
     front->color.a = tw::Lerp(front->color.a, 0.0f, dt);
     if (tw::Rigidbody* fb = frontBody_.get())
       fb->SetVelocity(
-          {0, tw::Lerp(fb->velocity().y, 1.0f, 14 * dt), CarController::playerVelocity.z});
+          {0, tw::Lerp(fb->velocity().y, 1.0f, 14 * dt), shared::CarController.playerVelocity.z});
   }
 }
 
@@ -480,7 +481,7 @@ void trafficCar::OnContactBegin(const tw::Collision& collision) {
     // Hit by another traffic car: far ahead it just goes; otherwise it stops for a moment (the
     // pulls bring its speed back from the next step).
     Hazard();
-    if (thisTrans->position().z > CarController::thisPosition.z + 49) {
+    if (thisTrans->position().z > shared::CarController.thisPosition.z + 49) {
       world().Destroy(gameObject());
     } else {
       wheelTurnSpeed = 0;
@@ -493,7 +494,7 @@ void trafficCar::OnContactBegin(const tw::Collision& collision) {
     Hazard();
     wheelTurnSpeed = 0;
     speed = 0;
-    if (CarController::actualSpeed < 6 && !playedCrashSound) {
+    if (shared::CarController.actualSpeed < 6 && !playedCrashSound) {
       if (SoundController* sound = SoundController::Static) {
         sound->PlayAccidentCarHornSound();
         sound->PlayTrafficCarBump();

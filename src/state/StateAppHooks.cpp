@@ -6,15 +6,15 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/GameHooks.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefStore.h"
 #include "state/MainManager.h"
 #include "state/Prefs.h"
 #include "state/SO_PlayerVehicles.h"
 
-namespace {
 
-[[maybe_unused]] const bool registered = [] {
+TW_REGISTRATION(StateAppHooks) {
   tw::GameHooks::AddStartup([](tw::World& w, const tw::AppOptions& o) {
     auto first = std::make_shared<bool>(true);
     std::optional<int> car = o.car;
@@ -38,7 +38,4 @@ namespace {
     if (SO_PlayerVehicles* cars = SO_PlayerVehicles::Instance())
       f.emplace_back("CurVehicleId", std::to_string(cars->CurVehicleId));
   });
-  return true;
-}();
-
-}  // namespace
+}

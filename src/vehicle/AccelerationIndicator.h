@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "shared/AccelerationIndicatorState.h"
 
 class AccelerationIndicator : public tw::Component {
  public:
@@ -15,7 +16,7 @@ class AccelerationIndicator : public tw::Component {
   bool isAccelerationPressed = false;
 
   // The accelerator state for this frame.
-  static inline bool isAccelerating = false;
+  static inline bool& isAccelerating = shared::AccelerationIndicator.isAccelerating;
 
   void OnEnabled() override;
   void OnFrame() override;

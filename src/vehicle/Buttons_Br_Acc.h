@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/render/Draw2D.h"
+#include "shared/Buttons_Br_AccState.h"
 
 namespace tw {
 class MeshRenderer;
@@ -28,7 +29,7 @@ class Buttons_Br_Acc : public tw::Component {
 
   // The brake zone is held and the car was faster than 2.01 when it was touched. It drives only
   // the button faces; the car reads the HUD's brake flag.
-  static inline bool isBrakesOn = false;
+  static inline bool& isBrakesOn = shared::Buttons_Br_Acc.isBrakesOn;
 
   void OnStart() override;
   void OnFrame() override;

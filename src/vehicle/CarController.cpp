@@ -2,7 +2,6 @@
 // physics step; each concern of the step lives in its own CarController*.cpp.
 #include "vehicle/CarController.h"
 
-#include "hud/UiGamePlay.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/TypeRegistry.h"
@@ -10,13 +9,14 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "shared/UiGamePlayState.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/carCamera.h"
 
-[[maybe_unused]] static const bool kControlTypesRegistered =
-    (tw::RegisterEnumType<ControlTypes>("ControlTypes",
-                                        {{"Accelerometer", 0}, {"Buttons", 1}, {"Steering", 2}}),
-     true);
+TW_REGISTRATION(ControlTypesEnum) {
+  tw::RegisterEnumType<ControlTypes>("ControlTypes",
+                                     {{"Accelerometer", 0}, {"Buttons", 1}, {"Steering", 2}});
+}
 
 TW_COMPONENT(CarController) {
   t.Field("maxBrakesRotation", &CarController::maxBrakesRotation);
@@ -51,11 +51,6 @@ TW_COMPONENT(CarController) {
 
 void CarController::FncChangeControls(int controller) {
   ControlType = static_cast<ControlTypes>(controller);
-}
-
-UiGamePlay* CarController::uiGamePlayScript() {
-  if (!_uiGamePlayScript) _uiGamePlayScript = world().FindObjectOfType<UiGamePlay>();
-  return _uiGamePlayScript.get();
 }
 
 tw::Rigidbody* CarController::Body() {
@@ -107,8 +102,8 @@ void CarController::OnPhysicsStep() {
     AcceleratingUpdate(dt);
   } else {
     shiftSkidMarkCounter = 0;
-    if (actualSpeed > 2 && !UiGamePlay::IsBrakesOn) isDoubleSpeed -= dt / 20;
-    if (!UiGamePlay::IsBrakesOn) CoastingUpdate(dt);
+    if (actualSpeed > 2 && !shared::UiGamePlay.IsBrakesOn) isDoubleSpeed -= dt / 20;
+    if (!shared::UiGamePlay.IsBrakesOn) CoastingUpdate(dt);
   }
 
   // 6: the published speed.
@@ -116,10 +111,10 @@ void CarController::OnPhysicsStep() {
   brakeSpeed = 1;
 
   // 7: braking.
-  if (UiGamePlay::IsBrakesOn && isDoubleSpeed > 0) BrakingUpdate(dt);
+  if (shared::UiGamePlay.IsBrakesOn && isDoubleSpeed > 0) BrakingUpdate(dt);
 
   // 8 to 13: wheels, steering, motion, attitude, speed text, skid marks.
-  const bool brake = UiGamePlay::IsBrakesOn;
+  const bool brake = shared::UiGamePlay.IsBrakesOn;
   SpinAndSteerWheels(dt, brake);
   SteeringInput(dt, rb->velocity().z);
   MoveBody();

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "shared/CarControllerState.h"
 #include "state/SO_MainManager.h"
 
 namespace tw {
@@ -19,7 +20,6 @@ class Material;
 class AudioSource;
 }  // namespace tw
 class carCamera;
-class UiGamePlay;
 
 // Per-car notification list of a completed level (handlers take no arguments). Nothing in the
 // run raises it.
@@ -76,43 +76,41 @@ class CarController : public tw::Component {
   float rotationFromAcc = 0;            // smoothed steering for body roll/yaw and wheel angle
   tw::Ref<tw::GameObject> selectedCarWheels;  // the wheel-set copy attached at creation
   DelLevelCompleted LevelCompleted;
-  tw::Ref<UiGamePlay> _uiGamePlayScript;
   // Declared with the car; the run reads none of these.
   float myYaceel = 0, x = 0, timeCounter = 0, timeCounterRight = 0, velocityLeft = 0,
         velocityRight = 0, lastVelocityLeft = 0, lastVelocityRight = 0, yVelocity = 0;
   bool resetedTimeCounter = false, resetedTimeCounterRight = false;
 
-  // ---- class-wide state of the player car (one car at a time); values at load are those
-  // before any car exists and persist from run to run within the process.
-  static inline bool hasCrashed = false;
-  static inline std::string carName;
-  static inline tw::Vec3 playerVelocity{0, 0, 0};  // body velocity at the start of the step
-  static inline int overtakesCounter = 0;          // overtake combo
-  static inline float resetOvertakesCounter = 0;   // combo timer, seconds
-  static inline float overtakesScoreBonus = 0;
-  static inline float distanceToZeroOnZ = 0;    // z at which the run's distance is 0
-  static inline float accelerationFactor = 0;   // the catalogue's speed upgrade
-  static inline float myXaccel = 0;             // origin of the button/wheel steering lerp: 0
-  static inline float acceleratia = 0;          // copy of moveHorizontal
-  static inline std::string testDisplay = "0";  // the speed text: 10 × actualSpeed, half to even
-  static inline float actualSpeed = 2.5f;       // run units; the display shows ten times it
-  static inline float RPM = 0;
-  static inline float currentGear = 1;
-  static inline float xLimitLeft = 0, xLimitRight = 0;  // lane bounds, set by the run
-  static inline float yStart = 0;                       // height the car is held at
-  static inline float xStart = 0;                       // starting x
-  static inline tw::Event gameEnded;  // the run ended by a crash (sender and arguments empty)
-  static inline tw::Event switchOnMagnetPower;
-  static inline tw::Event switchOFFMagnetPower;
-  static inline float isDoubleSpeed = 1;  // the speed factor
-  static inline tw::Vec3 thisPosition{0, 0, 0};
-  static inline float maxSpeed = 0;  // 70 + 1.4 × accelerationFactor
+  // ---- class-wide state of the player car under its own names; it lives in
+  // shared/CarControllerState.h, where the fields are described.
+  static inline bool& hasCrashed = shared::CarController.hasCrashed;
+  static inline std::string& carName = shared::CarController.carName;
+  static inline tw::Vec3& playerVelocity = shared::CarController.playerVelocity;
+  static inline int& overtakesCounter = shared::CarController.overtakesCounter;
+  static inline float& resetOvertakesCounter = shared::CarController.resetOvertakesCounter;
+  static inline float& overtakesScoreBonus = shared::CarController.overtakesScoreBonus;
+  static inline float& distanceToZeroOnZ = shared::CarController.distanceToZeroOnZ;
+  static inline float& accelerationFactor = shared::CarController.accelerationFactor;
+  static inline float& myXaccel = shared::CarController.myXaccel;
+  static inline float& acceleratia = shared::CarController.acceleratia;
+  static inline std::string& testDisplay = shared::CarController.testDisplay;
+  static inline float& actualSpeed = shared::CarController.actualSpeed;
+  static inline float& RPM = shared::CarController.RPM;
+  static inline float& currentGear = shared::CarController.currentGear;
+  static inline float& xLimitLeft = shared::CarController.xLimitLeft;
+  static inline float& xLimitRight = shared::CarController.xLimitRight;
+  static inline float& yStart = shared::CarController.yStart;
+  static inline float& xStart = shared::CarController.xStart;
+  static inline tw::Event& gameEnded = shared::CarController.gameEnded;
+  static inline tw::Event& switchOnMagnetPower = shared::CarController.switchOnMagnetPower;
+  static inline tw::Event& switchOFFMagnetPower = shared::CarController.switchOFFMagnetPower;
+  static inline float& isDoubleSpeed = shared::CarController.isDoubleSpeed;
+  static inline tw::Vec3& thisPosition = shared::CarController.thisPosition;
+  static inline float& maxSpeed = shared::CarController.maxSpeed;
 
   // ---- operations
   // Sets the control scheme; the settings record calls it when the player changes scheme.
   void FncChangeControls(int controller);
-  // The run HUD, found on first use and cached (null while the scene has none).
-  UiGamePlay* uiGamePlayScript();
   // Repaints the child "body" of carBody with the selected colour.
   void ApplySelectedMaterialToBody();
   void SetTimeZero();

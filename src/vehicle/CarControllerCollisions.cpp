@@ -3,12 +3,11 @@
 // magnet power-up events).
 #include <string_view>
 
-#include "hud/UiGamePlay.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Tweens.h"
-#include "run/GamePlayController.h"
+#include "shared/GamePlayControllerState.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SoundController.h"
 
@@ -47,9 +46,8 @@ void CarController::Crash(tw::GameObject* other) {
   actualSpeed = 0;
   RPM = 0;
   currentGear = 1;
-  GamePlayController::isGameEnded = true;
-  gameEnded.Raise(nullptr);
-  if (UiGamePlay* hud = uiGamePlayScript()) hud->FncLevelFailed();
+  shared::GamePlayController.isGameEnded = true;
+  gameEnded.Raise(nullptr);  // the run, the HUD and the in-world buttons listen
   ShakeMainCamera();
   if (hit) hit->SendMessage("StopCar");
   if (hit) {

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "hud/UiGamePlay.h"
 #include "platform/app/GameHooks.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "shared/UiGamePlayState.h"
 #include "state/SO_MainManager.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/CarController.h"
@@ -39,7 +40,9 @@ std::string JsonText(const std::string& s) {
 
 CarController* LiveCar(tw::World& w) { return w.FindObjectOfType<CarController>(); }
 
-[[maybe_unused]] const bool kCarHooksRegistered = [] {
+}  // namespace
+
+TW_REGISTRATION(CarSimHooks) {
   tw::GameHooks::AddSimInput(
       {"controls",
        [](const std::vector<std::string>& a) -> std::string {
@@ -70,7 +73,7 @@ CarController* LiveCar(tw::World& w) { return w.FindObjectOfType<CarController>(
          out.push_back(car ? Num(car->moveHorizontal) : "");
          out.push_back(car ? Num(car->rotationFromAcc) : "");
          out.push_back(Flag(AccelerationIndicator::isAccelerating));
-         out.push_back(Flag(UiGamePlay::IsBrakesOn));
+         out.push_back(Flag(shared::UiGamePlay.IsBrakesOn));
          out.push_back(Flag(CarController::hasCrashed));
        }});
 
@@ -90,7 +93,4 @@ CarController* LiveCar(tw::World& w) { return w.FindObjectOfType<CarController>(
     f.emplace_back("y", Json(p.y));
     f.emplace_back("z", Json(p.z));
   });
-  return true;
-}();
-
-}  // namespace
+}

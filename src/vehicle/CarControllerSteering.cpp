@@ -1,7 +1,6 @@
 // The lateral half of the car's physics step: wheel spin and steering angle, steering input and
 // its speed-dependent bound, body motion within the lane bounds, the road-side bump, the body's
 // pitch, roll and yaw, and the skid marks.
-#include "hud/UiGamePlay.h"
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"

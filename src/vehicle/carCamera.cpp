@@ -6,7 +6,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
-#include "run/GamePlayController.h"
+#include "shared/GamePlayControllerState.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/CarController.h"
 
@@ -100,7 +100,7 @@ void carCamera::OnPhysicsStep() {
 
   tw::Transform& mover = Mover()->transform();
   tw::GameObject* target = targetTrans.get();
-  if (GamePlayController::isGameEnded || !target) {
+  if (shared::GamePlayController.isGameEnded || !target) {
     mover.Translate(tw::kForward * speed, tw::Space::Self);
     if (!justOnce) {
       justOnce = true;

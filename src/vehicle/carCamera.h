@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "shared/carCameraState.h"
 
 namespace tw {
 class Camera;
@@ -50,10 +51,10 @@ class carCamera : public tw::Component {
   float speed = 0.2f;            // glide per physics step after the run ends, scene units
   tw::Ref<tw::Camera> myCamera;  // the camera on this object (may be absent)
 
-  // ---- class-wide
-  static inline int cameraMode = 3;          // the selected mode 1, 2 or 3
-  static inline bool cameraChanged = false;  // false: blend toward the selected mode (always)
-  static inline tw::Ref<tw::GameObject> thisTransformStatic;  // the camera, published at creation
+  // ---- class-wide state under its own names (shared/carCameraState.h)
+  static inline int& cameraMode = shared::carCamera.cameraMode;
+  static inline bool& cameraChanged = shared::carCamera.cameraChanged;
+  static inline tw::Ref<tw::GameObject>& thisTransformStatic = shared::carCamera.thisTransformStatic;
 
   // The camera buttons: 1 -> 2 -> 3 -> 1; any other value is left alone.
   static void NextCameraMode();

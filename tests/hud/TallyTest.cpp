@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
+#include "shared/GamePlayControllerState.h"
 #include "vehicle/VehicleTestSupport.h"
 
 namespace hud_test {
@@ -27,18 +28,18 @@ class TallyTest : public vehicle_test::VehicleTest {
     Reset();
   }
   static void Reset() {
-    GamePlayController::finalScore = 0;
-    GamePlayController::distanceTravelled = 0;
-    GamePlayController::totalHighSpeed = 0;
-    GamePlayController::totalOvertakes = 0;
-    GamePlayController::checkpointsCount = 0;
-    GamePlayController::checkpointsCash = 0;
-    GamePlayController::distanceCash = 0;
-    GamePlayController::highSpeedCash = 0;
-    GamePlayController::overtakesCash = 0;
-    GamePlayController::totalCash = 0;
-    GamePlayController::checkpointOffset = 0;
-    GamePlayController::distTraveled = 0;
+    shared::GamePlayController.finalScore = 0;
+    shared::GamePlayController.distanceTravelled = 0;
+    shared::GamePlayController.totalHighSpeed = 0;
+    shared::GamePlayController.totalOvertakes = 0;
+    shared::GamePlayController.checkpointsCount = 0;
+    shared::GamePlayController.checkpointsCash = 0;
+    shared::GamePlayController.distanceCash = 0;
+    shared::GamePlayController.highSpeedCash = 0;
+    shared::GamePlayController.overtakesCash = 0;
+    shared::GamePlayController.totalCash = 0;
+    shared::GamePlayController.checkpointOffset = 0;
+    shared::GamePlayController.distTraveled = 0;
   }
 
   // The HUD of a level scene with the tally's panels, buttons, sticker and texts, started.
@@ -84,16 +85,16 @@ class TallyTest : public vehicle_test::VehicleTest {
 TEST_F(TallyTest, BankIsPaidAtOnceAndTheResultsAppearInTurn) {
   prefs.SetInt("MoneyInBank", 500);
   UiGamePlay* hud = TallyHud();
-  GamePlayController::totalCash = 234;
-  GamePlayController::finalScore = 120.4f;
-  GamePlayController::distanceTravelled = 1.234;
-  GamePlayController::distanceCash = 123;
-  GamePlayController::totalHighSpeed = 7.5f;
-  GamePlayController::highSpeedCash = 37;
-  GamePlayController::totalOvertakes = 4;
-  GamePlayController::overtakesCash = 40;
-  GamePlayController::checkpointsCount = 1;
-  GamePlayController::checkpointsCash = 100;
+  shared::GamePlayController.totalCash = 234;
+  shared::GamePlayController.finalScore = 120.4f;
+  shared::GamePlayController.distanceTravelled = 1.234;
+  shared::GamePlayController.distanceCash = 123;
+  shared::GamePlayController.totalHighSpeed = 7.5f;
+  shared::GamePlayController.highSpeedCash = 37;
+  shared::GamePlayController.totalOvertakes = 4;
+  shared::GamePlayController.overtakesCash = 40;
+  shared::GamePlayController.checkpointsCount = 1;
+  shared::GamePlayController.checkpointsCash = 100;
   ClsTexts& t = hud->Ui.Texts;
   hud->FncLevelComplete();
   EXPECT_FALSE(hud->Ui.Panels.GamePlay->activeSelf());
@@ -128,15 +129,15 @@ TEST_F(TallyTest, BankIsPaidAtOnceAndTheResultsAppearInTurn) {
   const int mid = std::stoi(Text(t.TotalCashEarned));
   EXPECT_GT(mid, 0);
   EXPECT_LT(mid, 234);
-  EXPECT_EQ(GamePlayController::checkpointsCash, 100);  // not cleared yet
+  EXPECT_EQ(shared::GamePlayController.checkpointsCash, 100);  // not cleared yet
   Frames(0.3f);  // 2.78: done, totals cleared, buttons coming back
   EXPECT_EQ(Text(t.TotalCashEarned), "234");
-  EXPECT_EQ(GamePlayController::checkpointsCash, 0);
-  EXPECT_EQ(GamePlayController::checkpointsCount, 0);
-  EXPECT_EQ(GamePlayController::distanceCash, 0);
-  EXPECT_EQ(GamePlayController::highSpeedCash, 0);
-  EXPECT_EQ(GamePlayController::overtakesCash, 0);
-  EXPECT_EQ(GamePlayController::checkpointOffset, 0);
+  EXPECT_EQ(shared::GamePlayController.checkpointsCash, 0);
+  EXPECT_EQ(shared::GamePlayController.checkpointsCount, 0);
+  EXPECT_EQ(shared::GamePlayController.distanceCash, 0);
+  EXPECT_EQ(shared::GamePlayController.highSpeedCash, 0);
+  EXPECT_EQ(shared::GamePlayController.overtakesCash, 0);
+  EXPECT_EQ(shared::GamePlayController.checkpointOffset, 0);
   EXPECT_EQ(t.TotalCashEarned->color, tw::Color(1, 0, 0, 1));  // reddened from 1.2 s to 2.2 s
   EXPECT_EQ(t.Distance->color, tw::Color(1, 0, 0, 1));
   Frames(1.2f);
@@ -148,7 +149,7 @@ TEST_F(TallyTest, BankIsPaidAtOnceAndTheResultsAppearInTurn) {
 TEST_F(TallyTest, SecondCallDoesNotPayTheRunAgain) {
   prefs.SetInt("MoneyInBank", 500);
   UiGamePlay* hud = TallyHud();
-  GamePlayController::totalCash = 234;
+  shared::GamePlayController.totalCash = 234;
   hud->FncLevelComplete();
   hud->FncLevelComplete();
   EXPECT_EQ(prefs.GetInt("MoneyInBank", 0), 734);
@@ -170,7 +171,7 @@ TEST_F(TallyTest, HighScoreIsKeptPerSceneAndTruncated) {
     prefs.SetInt(std::string(c.scene) + "HighScore", c.stored);
     prefs.SetInt("S2_SnowHighScore", 7);
     UiGamePlay* hud = TallyHud(c.scene);
-    GamePlayController::finalScore = c.score;
+    shared::GamePlayController.finalScore = c.score;
     hud->FncLevelComplete();
     EXPECT_EQ(hud->Ui.OtherUi.NewRecordSticker->transform().localScale(), Vec3(5, 5, 5));
     Frames(0.82f);

@@ -4,6 +4,8 @@
 
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "shared/GamePlayControllerState.h"
+#include "shared/carCameraState.h"
 #include "vehicle/VehicleTestSupport.h"
 #include "vehicle/carCamera.h"
 
@@ -13,7 +15,7 @@ class GameStartProbe : public tw::Component {
   int starts = 0;
   void OnGameStart() { ++starts; }
 };
-TW_COMPONENT(GameStartProbe) { t.Method("OnGameStart", &GameStartProbe::OnGameStart); }
+TW_LOCAL_COMPONENT(GameStartProbe) { t.Method("OnGameStart", &GameStartProbe::OnGameStart); }
 
 namespace hud_test {
 namespace {
@@ -94,15 +96,15 @@ TEST_F(HudTest, PauseDuringTheFirstSecondsDelaysTheTraffic) {
 TEST_F(HudTest, ButtonsActByName) {
   UiGamePlay* hud = FullHud();
   Step();
-  carCamera::cameraMode = 1;
+  shared::carCamera.cameraMode = 1;
   for (int want : {2, 3, 1, 2}) {
     hud->FncBtnPress(Button("Btn_ChangeCamera"));
-    EXPECT_EQ(carCamera::cameraMode, want);
+    EXPECT_EQ(shared::carCamera.cameraMode, want);
   }
-  carCamera::cameraMode = 0;  // out of range: back to the first mode
+  shared::carCamera.cameraMode = 0;  // out of range: back to the first mode
   hud->FncBtnPress(Button("Btn_ChangeCamera"));
-  EXPECT_EQ(carCamera::cameraMode, 1);
-  carCamera::cameraMode = 3;
+  EXPECT_EQ(shared::carCamera.cameraMode, 1);
+  shared::carCamera.cameraMode = 3;
 
   for (const char* name : {"Btn_Nitro", "fShare", "Btn_Unknown"}) hud->FncBtnPress(Button(name));
   hud->FncBtnPress(nullptr);
@@ -110,10 +112,10 @@ TEST_F(HudTest, ButtonsActByName) {
 
   ASSERT_TRUE(world.LoadSceneNow("S2_City"));
   hud = FullHud();
-  GamePlayController::isGameEnded = true;
+  shared::GamePlayController.isGameEnded = true;
   world.time().timeScale = 0;
   hud->FncBtnPress(Button("Btn_Replay"));
-  EXPECT_FALSE(GamePlayController::isGameEnded);
+  EXPECT_FALSE(shared::GamePlayController.isGameEnded);
   EXPECT_EQ(world.time().timeScale, 1);  // a replay from the pause panel must not start frozen
   world.Frame(0.02);
   EXPECT_EQ(world.activeSceneName(), "S2_City");

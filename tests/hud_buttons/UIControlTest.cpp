@@ -22,6 +22,10 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "run/GamePlayController.h"
+#include "shared/AccelerationIndicatorState.h"
+#include "shared/CarControllerState.h"
+#include "shared/GamePlayControllerState.h"
+#include "shared/carCameraState.h"
 #include "state/SO_MainManager.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/CarController.h"
@@ -70,14 +74,14 @@ class UIControlTest : public ::testing::Test {
     ResetShared();
   }
   static void ResetShared() {
-    CarController::actualSpeed = 2.5f;
-    CarController::isDoubleSpeed = 1;
-    GamePlayController::isGameEnded = false;
-    AccelerationIndicator::isAccelerating = false;
+    shared::CarController.actualSpeed = 2.5f;
+    shared::CarController.isDoubleSpeed = 1;
+    shared::GamePlayController.isGameEnded = false;
+    shared::AccelerationIndicator.isAccelerating = false;
     AccelerationIndicator::Static = nullptr;
     UIControl::isBrakesOn = false;
-    carCamera::cameraMode = 3;
-    carCamera::cameraChanged = false;
+    shared::carCamera.cameraMode = 3;
+    shared::carCamera.cameraChanged = false;
     SoundController::Static = nullptr;
   }
 
@@ -219,10 +223,10 @@ TEST_F(UIControlTest, PlayAgainReloadsTheActiveSceneAtFullSpeed) {
   BuildLevel();
   InWorldButton("PlayAgain");
   Step();
-  GamePlayController::isGameEnded = true;
+  shared::GamePlayController.isGameEnded = true;
   world.time().timeScale = 0.5f;
   Tap(kCentre);
-  EXPECT_FALSE(GamePlayController::isGameEnded);
+  EXPECT_FALSE(shared::GamePlayController.isGameEnded);
   EXPECT_EQ(built, (std::vector<std::string>{"S2_Highway"}));
   EXPECT_EQ(world.time().timeScale, 1.0f);  // offered while paused: the new run must not start frozen
 }
@@ -244,10 +248,10 @@ TEST_F(UIControlTest, CameraButtonCyclesTheModes) {
   Step();
   const int expected[] = {1, 2, 3, 1};
   for (int mode : expected) {
-    carCamera::cameraChanged = true;
+    shared::carCamera.cameraChanged = true;
     Tap(kCentre);
-    EXPECT_EQ(carCamera::cameraMode, mode);
-    EXPECT_FALSE(carCamera::cameraChanged);
+    EXPECT_EQ(shared::carCamera.cameraMode, mode);
+    EXPECT_FALSE(shared::carCamera.cameraChanged);
   }
 }
 
@@ -259,7 +263,7 @@ TEST_F(UIControlTest, OtherButtonsDoNothing) {
     Step();
     Tap(kCentre);
     EXPECT_EQ(world.time().timeScale, 1.0f);
-    EXPECT_EQ(carCamera::cameraMode, 3);
+    EXPECT_EQ(shared::carCamera.cameraMode, 3);
     EXPECT_TRUE(built.empty());
     EXPECT_EQ(GroupActive(), (Group{false, true, true, true, true}));
   }
@@ -292,7 +296,7 @@ TEST_F(UIControlTest, NearestButtonWins) {
   Step();
   Tap(kCentre);
   EXPECT_EQ(world.time().timeScale, 0.0f);
-  EXPECT_EQ(carCamera::cameraMode, 3);
+  EXPECT_EQ(shared::carCamera.cameraMode, 3);
 }
 
 TEST_F(UIControlTest, PressOverAButtonAsksForTheClickOnceOrTwice) {
@@ -337,23 +341,23 @@ TEST_F(UIControlTest, WithoutACameraNothingHappensAndItSaysSoOnce) {
 TEST_F(UIControlTest, RunEndHidesTheHudGroupWhileEnabled) {
   BuildLevel();
   group[0]->SetActive(true);
-  CarController::gameEnded.Raise();
+  shared::CarController.gameEnded.Raise();
   EXPECT_EQ(GroupActive(), (Group{false, false, false, false, false}));
 
   for (auto* g : group) g->SetActive(true);
   ui->SetEnabled(false);
-  CarController::gameEnded.Raise();
+  shared::CarController.gameEnded.Raise();
   EXPECT_EQ(GroupActive(), (Group{true, true, true, true, true}));
 
   ui->SetEnabled(true);
-  CarController::gameEnded.Raise();
+  shared::CarController.gameEnded.Raise();
   EXPECT_EQ(GroupActive(), (Group{false, false, false, false, false}));
 }
 
 TEST_F(UIControlTest, RunEndAfterTheHudIsDestroyedIsHarmless) {
   BuildLevel();
   world.DestroyImmediate(ui->gameObject());
-  CarController::gameEnded.Raise();
+  shared::CarController.gameEnded.Raise();
   EXPECT_EQ(GroupActive(), (Group{false, true, true, true, true}));
 }
 
@@ -394,7 +398,7 @@ TEST_F(PedalKeysTest, AcceleratorKeysPressAndReleaseTheIndicator) {
     EXPECT_TRUE(indicator->isAccelerationPressed);
     Key(k, false);
     EXPECT_FALSE(indicator->isAccelerationPressed);
-    EXPECT_FALSE(AccelerationIndicator::isAccelerating);
+    EXPECT_FALSE(shared::AccelerationIndicator.isAccelerating);
     EXPECT_EQ(AccFace(), &accUp);
     world.DestroyImmediate(indicator->gameObject());
   }
@@ -403,11 +407,11 @@ TEST_F(PedalKeysTest, AcceleratorKeysPressAndReleaseTheIndicator) {
 TEST_F(PedalKeysTest, ReleasingTheAcceleratorBleedsTheSpeedFactorOncePerRelease) {
   // No indicator in the scene, so nothing else touches the speed factor.
   Key(tw::Key::Up, true);
-  EXPECT_FLOAT_EQ(CarController::isDoubleSpeed, 1.0f);
+  EXPECT_FLOAT_EQ(shared::CarController.isDoubleSpeed, 1.0f);
   Key(tw::Key::Up, false);
-  EXPECT_FLOAT_EQ(CarController::isDoubleSpeed, 1.0f - 0.5f * kDt);
+  EXPECT_FLOAT_EQ(shared::CarController.isDoubleSpeed, 1.0f - 0.5f * kDt);
   Step(5);
-  EXPECT_FLOAT_EQ(CarController::isDoubleSpeed, 1.0f - 0.5f * kDt);
+  EXPECT_FLOAT_EQ(shared::CarController.isDoubleSpeed, 1.0f - 0.5f * kDt);
   // Both accelerator keys let go in the same frame still count once.
   input->Inject(tw::InputEvent::KeyEvent(tw::Key::Up, true));
   input->Inject(tw::InputEvent::KeyEvent(tw::Key::RightControl, true));
@@ -415,7 +419,7 @@ TEST_F(PedalKeysTest, ReleasingTheAcceleratorBleedsTheSpeedFactorOncePerRelease)
   input->Inject(tw::InputEvent::KeyEvent(tw::Key::Up, false));
   input->Inject(tw::InputEvent::KeyEvent(tw::Key::RightControl, false));
   Step();
-  EXPECT_FLOAT_EQ(CarController::isDoubleSpeed, 1.0f - 2 * 0.5f * kDt);
+  EXPECT_FLOAT_EQ(shared::CarController.isDoubleSpeed, 1.0f - 2 * 0.5f * kDt);
 }
 
 TEST_F(PedalKeysTest, BrakeKeysBrakeOnlyAboveTheThreshold) {
@@ -428,13 +432,13 @@ TEST_F(PedalKeysTest, BrakeKeysBrakeOnlyAboveTheThreshold) {
                        Case{tw::Key::Down, 2.01f, false}, Case{tw::Key::Space, 2.02f, true},
                        Case{tw::Key::Down, 0.0f, false}}) {
     SCOPED_TRACE(std::string(tw::KeyName(c.key)) + " at " + std::to_string(c.speed));
-    CarController::actualSpeed = c.speed;
+    shared::CarController.actualSpeed = c.speed;
     Key(c.key, true);
     EXPECT_EQ(UIControl::isBrakesOn, c.brakes);
     EXPECT_EQ(UiGamePlay::IsBrakesOn, c.brakes);  // the brake the car reads
     EXPECT_EQ(BrakeFace(), &brakeDown);
     // The flag is judged when the key goes down, not while it is held.
-    CarController::actualSpeed = c.brakes ? 0.0f : 10.0f;
+    shared::CarController.actualSpeed = c.brakes ? 0.0f : 10.0f;
     Step(2);
     EXPECT_EQ(UIControl::isBrakesOn, c.brakes);
     Key(c.key, false);
@@ -450,7 +454,7 @@ TEST_F(PedalKeysTest, MissingFacesKeepTheLookAndAreReportedOnce) {
     if (level == tw::LogLevel::Error) errors.emplace_back(line);
   });
   ui->brakeButtonTex = {&brakeUp};  // no pressed face
-  CarController::actualSpeed = 5;
+  shared::CarController.actualSpeed = 5;
   Key(tw::Key::Down, true);
   Key(tw::Key::Down, false);
   Key(tw::Key::Down, true);

@@ -21,29 +21,12 @@ class RunTest : public vehicle_test::VehicleTest {
     tw::Log::SetSink([this](tw::LogLevel level, std::string_view line) {
       if (level == tw::LogLevel::Error) errors.emplace_back(line);
     });
-    ResetRun();
   }
   void TearDown() override {
     tw::Log::SetSink({});
     VehicleTest::TearDown();
-    ResetRun();
   }
 
-  static void ResetRun() {
-    GamePlayController::isGameEnded = false;
-    GamePlayController::checkpointOffset = 0;
-    GamePlayController::checkpointsCount = 0;
-    GamePlayController::distanceTravelled = 0;
-    GamePlayController::checkpointsCash = 0;
-    GamePlayController::distanceCash = 0;
-    GamePlayController::highSpeedCash = 0;
-    GamePlayController::overtakesCash = 0;
-    GamePlayController::totalCash = 0;
-    GamePlayController::distTraveled = 0;
-    GamePlayController::finalScore = 0;
-    GamePlayController::totalHighSpeed = 0;
-    GamePlayController::totalOvertakes = 0;
-  }
 
   // A run controller on "GameController", assembled switched off as content is. With a car,
   // the catalogue holds the fixture car and the scene a placeholder; without, the run has no

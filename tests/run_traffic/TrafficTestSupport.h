@@ -25,6 +25,7 @@
 #include "run/ChangeLanes.h"
 #include "run/GamePlayController.h"
 #include "run/trafficCar.h"
+#include "shared/ClassWideState.h"
 #include "state/SO_MainManager.h"
 #include "support/TestSupport.h"
 #include "vehicle/AccelerationIndicator.h"
@@ -115,26 +116,15 @@ class TrafficTest : public ::testing::Test {
   }
 
   static void ResetShared() {
-    CarController::hasCrashed = false;
+    shared::ResetClassWideState();
+    // The fixture's player: a standing "Comet" on lanes within ±4.
     CarController::carName = "Comet";
-    CarController::playerVelocity = {0, 0, 0};
-    CarController::overtakesCounter = 0;
-    CarController::resetOvertakesCounter = 0;
-    CarController::overtakesScoreBonus = 0;
-    CarController::accelerationFactor = 0;
     CarController::actualSpeed = 0;
     CarController::xLimitLeft = -4;
     CarController::xLimitRight = 4;
-    CarController::thisPosition = {0, 0, 0};
-    GamePlayController::isGameEnded = false;
-    GamePlayController::LanesForLaneChange.clear();
-    GamePlayController::finalScore = 0;
-    GamePlayController::totalOvertakes = 0;
-    UiGamePlay::IsBrakesOn = false;
-    AccelerationIndicator::isAccelerating = false;
-    carCamera::cameraMode = 3;
     SoundController::Static = nullptr;
   }
+
 
   // The player stand-in at `position` (a kinematic box tagged "Player" when solid; without a box
   // it touches nothing). Make it first.

@@ -56,7 +56,7 @@ TEST_F(StateTest, MainManagerLoadsOnCreationSavesOnFocusLossQuitAndDestroy) {
 namespace {
 class Lonely : public GenericSingleton<Lonely> {};
 }  // namespace
-TW_COMPONENT(Lonely) {}
+TW_LOCAL_COMPONENT(Lonely) {}
 
 TEST(Singletons, InstanceCreatesNamedHolderOnceAndQuitClearsIt) {
   tw::World w;

@@ -12,7 +12,7 @@ namespace {
 
 using tw::Vec3;
 
-TW_COMPONENT(StopCarProbe) { t.Method("StopCar", &StopCarProbe::StopCar); }
+TW_LOCAL_COMPONENT(StopCarProbe) { t.Method("StopCar", &StopCarProbe::StopCar); }
 
 class AssemblyTest : public VehicleTest {};
 

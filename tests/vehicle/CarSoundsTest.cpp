@@ -5,6 +5,7 @@
 #include "VehicleTestSupport.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "shared/UiGamePlayState.h"
 #include "vehicle/SoundController.h"
 
 namespace vehicle_test {
@@ -117,12 +118,12 @@ TEST_F(CarSoundsTest, RoadSideBumpSoundsOncePerContact) {
 
 TEST_F(CarSoundsTest, SkidLoopVolumeFollowsTheKindOfSkid) {
   CarController* car = SpawnStarted();
-  UiGamePlay::IsBrakesOn = true;
+  shared::UiGamePlay.IsBrakesOn = true;
   StartFrom(0, 2);
   Step();
   EXPECT_FALSE(Skid()->mute);
   EXPECT_EQ(Skid()->volume, 2.5f);
-  UiGamePlay::IsBrakesOn = false;
+  shared::UiGamePlay.IsBrakesOn = false;
   StartFrom(0, 2);
   Step();  // no spin, S ≤ 10: the loop stops
   EXPECT_TRUE(Skid()->mute);

@@ -2,6 +2,7 @@
 // below it, scenery that causes nothing, and what the crash does to the run, the HUD, the camera
 // and the other vehicle.
 #include "VehicleTestSupport.h"
+#include "shared/GamePlayControllerState.h"
 
 namespace vehicle_test {
 namespace {
@@ -44,7 +45,7 @@ TEST_P(ContactTest, TagAndSpeedDecide) {
   EXPECT_TRUE(tw::HasAny(Body(car)->constraints, tw::RigidbodyConstraints::FreezeRotation));
   EXPECT_EQ(Stops(other), c.outcome == Outcome::Nothing ? 0 : 1);
   EXPECT_EQ(CarController::hasCrashed, c.outcome == Outcome::Crash);
-  EXPECT_EQ(GamePlayController::isGameEnded, c.outcome == Outcome::Crash);
+  EXPECT_EQ(shared::GamePlayController.isGameEnded, c.outcome == Outcome::Crash);
   EXPECT_EQ(ended, c.outcome == Outcome::Crash ? 1 : 0);
   const float factor = c.outcome == Outcome::Nothing ? 1.6f
                        : c.outcome == Outcome::Bump  ? 1.2f
@@ -166,7 +167,7 @@ TEST_F(CollisionTest, DrivingIntoATrafficCarThroughPhysicsCrashes) {
   EXPECT_TRUE(CarController::hasCrashed);
   EXPECT_LT(steps, 50);
   EXPECT_EQ(Stops(other), 1);
-  EXPECT_TRUE(GamePlayController::isGameEnded);
+  EXPECT_TRUE(shared::GamePlayController.isGameEnded);
 }
 
 TEST_F(CollisionTest, DrivingSlowlyIntoATrafficCarOnlyBumps) {

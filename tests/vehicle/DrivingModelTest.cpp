@@ -5,6 +5,7 @@
 
 #include "VehicleTestSupport.h"
 #include "platform/core/NumberFormat.h"
+#include "shared/UiGamePlayState.h"
 
 namespace vehicle_test {
 namespace {
@@ -13,7 +14,7 @@ enum class Pedals { Accelerator, None, Brake };
 
 void Press(Pedals p) {
   AccelerationIndicator::isAccelerating = p == Pedals::Accelerator;
-  UiGamePlay::IsBrakesOn = p == Pedals::Brake;
+  shared::UiGamePlay.IsBrakesOn = p == Pedals::Brake;
 }
 
 // ---- engine revolutions: one step from a given state, expected values worked out by hand
@@ -239,7 +240,7 @@ TEST_F(VehicleTest, ThreeGearCarHasNoPauseExtras) {
 TEST_F(VehicleTest, AcceleratorThenBrakeBothRunInOneStep) {
   SpawnStarted({.curSpeed = 30, .curBraking = 50});
   AccelerationIndicator::isAccelerating = true;
-  UiGamePlay::IsBrakesOn = true;
+  shared::UiGamePlay.IsBrakesOn = true;
   StartFrom(4, 1);
   Step();
   // drag 1 − 0.02/15, gear 1 gain 30/9500 + 0.0025 → 1.0043246; S = 4.0173; then the brake
@@ -262,7 +263,7 @@ TEST_F(VehicleTest, BrakeDecrementFollowsTheSpeedBands) {
       {0.55f, 0.0136842f},  // S 2.2: / 38
       {0.5f, 0},            // S 2: none
   };
-  UiGamePlay::IsBrakesOn = true;
+  shared::UiGamePlay.IsBrakesOn = true;
   for (const Case& c : cases) {
     StartFrom(4 * c.speedFactor, c.speedFactor);
     Step();
@@ -272,7 +273,7 @@ TEST_F(VehicleTest, BrakeDecrementFollowsTheSpeedBands) {
 
 TEST_F(VehicleTest, BrakeDoesNothingToASpeedFactorOfZero) {
   SpawnStarted();
-  UiGamePlay::IsBrakesOn = true;
+  shared::UiGamePlay.IsBrakesOn = true;
   StartFrom(0, 0);
   CarController::RPM = 1500;
   Step();

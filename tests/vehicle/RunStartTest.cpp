@@ -5,6 +5,8 @@
 #include "VehicleTestSupport.h"
 #include "platform/app/GameHooks.h"
 #include "platform/core/Log.h"
+#include "shared/GamePlayControllerState.h"
+#include "shared/UiGamePlayState.h"
 #include "vehicle/carCamera.h"
 
 namespace vehicle_test {
@@ -90,24 +92,24 @@ TEST_F(RunStartTest, AnotherSceneKeepsThePreviousValues) {
 }
 
 TEST_F(RunStartTest, StartResetsTheRunTotalsAndPointsTheCamera) {
-  GamePlayController::isGameEnded = true;
-  GamePlayController::finalScore = 55;
-  GamePlayController::totalHighSpeed = 3;
-  GamePlayController::totalOvertakes = 4;
-  GamePlayController::distTraveled = 1.5;
-  GamePlayController::totalCash = 900;
-  GamePlayController::checkpointOffset = 6;
+  shared::GamePlayController.isGameEnded = true;
+  shared::GamePlayController.finalScore = 55;
+  shared::GamePlayController.totalHighSpeed = 3;
+  shared::GamePlayController.totalOvertakes = 4;
+  shared::GamePlayController.distTraveled = 1.5;
+  shared::GamePlayController.totalCash = 900;
+  shared::GamePlayController.checkpointOffset = 6;
   GamePlayController* run = Level("S2_Desert");
-  EXPECT_FALSE(GamePlayController::isGameEnded);  // on enabling
-  EXPECT_EQ(GamePlayController::LanesForLaneChange, (std::vector<float>{-2, 0, 2}));
+  EXPECT_FALSE(shared::GamePlayController.isGameEnded);  // on enabling
+  EXPECT_EQ(shared::GamePlayController.LanesForLaneChange, (std::vector<float>{-2, 0, 2}));
   auto* cam = camera->AddComponent<carCamera>();
   Step();
-  EXPECT_EQ(GamePlayController::finalScore, 0);
-  EXPECT_EQ(GamePlayController::totalHighSpeed, 0);
-  EXPECT_EQ(GamePlayController::totalOvertakes, 0);
-  EXPECT_EQ(GamePlayController::distTraveled, 0);
-  EXPECT_EQ(GamePlayController::totalCash, 0);
-  EXPECT_EQ(GamePlayController::checkpointOffset, 2);
+  EXPECT_EQ(shared::GamePlayController.finalScore, 0);
+  EXPECT_EQ(shared::GamePlayController.totalHighSpeed, 0);
+  EXPECT_EQ(shared::GamePlayController.totalOvertakes, 0);
+  EXPECT_EQ(shared::GamePlayController.distTraveled, 0);
+  EXPECT_EQ(shared::GamePlayController.totalCash, 0);
+  EXPECT_EQ(shared::GamePlayController.checkpointOffset, 2);
   EXPECT_EQ(cam->targetTrans.get(), run->playerObj.get());
   EXPECT_EQ(run->camScript.get(), cam);
 }
@@ -133,9 +135,9 @@ TEST_F(RunStartTest, BrakePedalRegistersOnlyAboveTwoPointZeroOne) {
   for (auto [speed, want] : {std::pair{2.0f, false}, {2.01f, false}, {2.02f, true}, {9.0f, true}}) {
     CarController::actualSpeed = speed;
     hud->UiBrakes(true);
-    EXPECT_EQ(UiGamePlay::IsBrakesOn, want) << speed;
+    EXPECT_EQ(shared::UiGamePlay.IsBrakesOn, want) << speed;
     hud->UiBrakes(false);
-    EXPECT_FALSE(UiGamePlay::IsBrakesOn);
+    EXPECT_FALSE(shared::UiGamePlay.IsBrakesOn);
   }
 }
 
@@ -179,7 +181,7 @@ TEST_F(RunStartTest, SimEventsCheckTheirWordsAndDriveTheHudAndSettings) {
   EXPECT_TRUE(indicator->isAccelerationPressed);
   CarController::actualSpeed = 5;
   brake->apply(world, {"on"});
-  EXPECT_TRUE(UiGamePlay::IsBrakesOn);
+  EXPECT_TRUE(shared::UiGamePlay.IsBrakesOn);
   controls->apply(world, {"1"});
   EXPECT_EQ(settings.ControlType, 1);
   EXPECT_EQ(car->ControlType, ControlTypes::Buttons);
@@ -194,7 +196,7 @@ TEST_F(RunStartTest, PedalEventWithoutAHudIsReported) {
   tw::Log::SetSink({});
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "brake on: the scene has no UiGamePlay");
-  EXPECT_FALSE(UiGamePlay::IsBrakesOn);
+  EXPECT_FALSE(shared::UiGamePlay.IsBrakesOn);
 }
 
 const tw::TraceColumns* CarColumns() {
@@ -249,7 +251,7 @@ std::string Drive(VehicleTest& t, tw::World& world, tw::Input* input) {
   const tw::TraceColumns* columns = CarColumns();
   for (int i = 0; i < 400; ++i) {
     AccelerationIndicator::isAccelerating = i < 250;
-    UiGamePlay::IsBrakesOn = i >= 300 && i < 330;
+    shared::UiGamePlay.IsBrakesOn = i >= 300 && i < 330;
     input->SetVirtualAxis("Horizontal", &t, i % 100 < 50 ? 1.0f : -0.6f);
     world.StepFrame();
     std::vector<std::string> row;

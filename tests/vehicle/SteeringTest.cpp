@@ -3,6 +3,7 @@
 // skid marks.
 #include "VehicleTestSupport.h"
 #include "platform/input/InputEvent.h"
+#include "shared/UiGamePlayState.h"
 
 namespace vehicle_test {
 namespace {
@@ -178,7 +179,7 @@ TEST_F(SteeringTest, SteeringTurnsTheBodyAndRollsTheVisibleBody) {
 
 TEST_F(SteeringTest, BrakingPitchesTheNoseDownAndReleasingLevelsIt) {
   CarController* car = SpawnStarted();
-  UiGamePlay::IsBrakesOn = true;
+  shared::UiGamePlay.IsBrakesOn = true;
   for (int i = 1; i <= 8; ++i) {
     StepAt(2);
     // +22Δt a step until the authored-default 2.6 is passed
@@ -186,7 +187,7 @@ TEST_F(SteeringTest, BrakingPitchesTheNoseDownAndReleasingLevelsIt) {
     EXPECT_NEAR(car->brakeRotationCounter, want, 1e-4f) << i;
     EXPECT_NEAR(car->carBody->transform().eulerAngles().x, want, 1e-3f) << i;
   }
-  UiGamePlay::IsBrakesOn = false;
+  shared::UiGamePlay.IsBrakesOn = false;
   float pitch = car->brakeRotationCounter;
   for (int i = 0; i < 3; ++i) {
     StepAt(2);
@@ -212,7 +213,7 @@ TEST_F(SteeringTest, BrakeLocksTheBackWheelsWhileTheFrontOnesTurn) {
   CarController* car = SpawnStarted();
   const float back = car->wheelObjs[2]->transform().localEulerAngles().x;
   const float front = car->wheelObjs[0]->transform().localEulerAngles().x;
-  UiGamePlay::IsBrakesOn = true;
+  shared::UiGamePlay.IsBrakesOn = true;
   StepAt(2);  // S 8: 650 × 0.02 × 8/3
   EXPECT_NEAR(car->wheelObjs[0]->transform().localEulerAngles().x, front + 34.6667f, 1e-3f);
   EXPECT_EQ(car->wheelObjs[2]->transform().localEulerAngles().x, back);
@@ -237,13 +238,13 @@ TEST_F(SteeringTest, BrakingMarksUseTheSecondPairOnlyWhenBothAreSet) {
     if (pairs == 2) car->rightSkidMark2 = Child(car, "SkidR2");
     SetSkidMark(car, "SkidL2", false);
     SetSkidMark(car, "SkidR2", true);  // a mark the car must not touch unless both are set
-    UiGamePlay::IsBrakesOn = true;
+    shared::UiGamePlay.IsBrakesOn = true;
     StepAt(2);  // S 8 > 4
     EXPECT_TRUE(SkidMarkOn(car, "SkidL"));
     EXPECT_TRUE(SkidMarkOn(car, "SkidR"));
     EXPECT_EQ(SkidMarkOn(car, "SkidL2"), pairs == 2) << pairs;
     EXPECT_TRUE(SkidMarkOn(car, "SkidR2"));
-    UiGamePlay::IsBrakesOn = false;
+    shared::UiGamePlay.IsBrakesOn = false;
     StepAt(2);  // brake off, S ≤ 10, no shift spin: everything off
     EXPECT_FALSE(SkidMarkOn(car, "SkidL"));
     EXPECT_FALSE(SkidMarkOn(car, "SkidR"));

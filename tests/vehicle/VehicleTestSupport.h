@@ -22,6 +22,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/tween/Tweens.h"
 #include "run/GamePlayController.h"
+#include "shared/ClassWideState.h"
 #include "state/SO_MainManager.h"
 #include "state/SO_PlayerVehicles.h"
 #include "support/TestSupport.h"
@@ -76,33 +77,15 @@ class VehicleTest : public ::testing::Test {
 
   // Class-wide values as a fresh process has them (they persist between runs otherwise).
   static void ResetShared() {
-    CarController::hasCrashed = false;
-    CarController::carName.clear();
-    CarController::playerVelocity = {0, 0, 0};
-    CarController::overtakesCounter = 0;
-    CarController::resetOvertakesCounter = 0;
-    CarController::overtakesScoreBonus = 0;
-    CarController::distanceToZeroOnZ = 0;
-    CarController::accelerationFactor = 0;
-    CarController::acceleratia = 0;
-    CarController::testDisplay = "0";
-    CarController::actualSpeed = 2.5f;
-    CarController::RPM = 0;
-    CarController::currentGear = 1;
+    shared::ResetClassWideState();
+    // The fixture's road: lanes within ±5 at the body height its templates use.
     CarController::xLimitLeft = -5;
     CarController::xLimitRight = 5;
     CarController::yStart = 0.5f;
-    CarController::xStart = 0;
-    CarController::gameEnded.Clear();
-    CarController::isDoubleSpeed = 1;
-    CarController::thisPosition = {0, 0, 0};
-    CarController::maxSpeed = 0;
-    GamePlayController::isGameEnded = false;
-    UiGamePlay::IsBrakesOn = false;
-    AccelerationIndicator::isAccelerating = false;
     AccelerationIndicator::Static = nullptr;
     SoundController::Static = nullptr;
   }
+
 
   // Makes the catalogue hold one car (the template at setup.templatePath) with a red paint.
   void Catalogue(const CarSetup& setup) {

@@ -5,6 +5,7 @@
 
 #include "ControlsTestSupport.h"
 #include "platform/render/Camera.h"
+#include "shared/GamePlayControllerState.h"
 
 using controls_test::ControlsTest;
 
@@ -257,7 +258,7 @@ TEST_F(CarCameraTest, AfterTheCrashItGlidesForwardForAboutPointFourSecondsThenSt
   MakeCamera(1, {0, 0.6f, -0.1f}, {0, 0, -0.8f});
   car->transform().SetPosition({0, 0.5f, 10});
   Step(5);
-  GamePlayController::isGameEnded = true;
+  shared::GamePlayController.isGameEnded = true;
   const tw::Vec3 start = Position();
   int moving = 0;
   float lastZ = start.z;
@@ -284,7 +285,7 @@ TEST_F(CarCameraTest, TheGlideFollowsTheCamerasOwnForwardAxis) {
   MakeCamera(1);
   carCamera::cameraMode = 2;
   cam->transform().SetEulerAngles({19, 0, 0});  // at the mode's angle: the blend keeps it
-  GamePlayController::isGameEnded = true;
+  shared::GamePlayController.isGameEnded = true;
   const tw::Vec3 start = Position();
   const tw::Vec3 forward = cam->transform().forward();
   Step();
@@ -297,7 +298,7 @@ TEST_F(CarCameraTest, CrashShakeAddsToTheGlideAndTakesItselfBack) {
   car->transform().SetPosition({0, 0.5f, 10});
   Step(5);
   const tw::Vec3 start = Position();
-  GamePlayController::isGameEnded = true;
+  shared::GamePlayController.isGameEnded = true;
   tw::tween::ShakePosition(cam->gameObject(), {1, 1, 1}, 0.6f);  // what the car does at a crash
   float glideZ = start.z;
   float largest = 0;

@@ -29,7 +29,7 @@ class TrafficStartProbe : public tw::Component {
 
 }  // namespace
 
-TW_COMPONENT(TrafficStartProbe) { t.Method("OnGameStart", &TrafficStartProbe::OnGameStart); }
+TW_LOCAL_COMPONENT(TrafficStartProbe) { t.Method("OnGameStart", &TrafficStartProbe::OnGameStart); }
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "hud/UiGamePlay.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/tween/Tweens.h"
-#include "run/GamePlayController.h"
+#include "hud/UiGamePlay.h"
+#include "shared/ClassWideState.h"
 #include "state/SO_MainManager.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/Buttons_Br_Acc.h"
@@ -65,18 +65,11 @@ class ControlsTest : public ::testing::Test {
   }
 
   static void ResetShared() {
-    CarController::actualSpeed = 2.5f;
-    CarController::isDoubleSpeed = 1;
-    CarController::RPM = 0;
-    GamePlayController::isGameEnded = false;
-    UiGamePlay::IsBrakesOn = false;
-    AccelerationIndicator::isAccelerating = false;
+    shared::ResetClassWideState();
     AccelerationIndicator::Static = nullptr;
-    Buttons_Br_Acc::isBrakesOn = false;
-    carCamera::cameraMode = 3;
-    carCamera::cameraChanged = false;
     SoundController::Static = nullptr;
   }
+
 
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) world.StepFrame();

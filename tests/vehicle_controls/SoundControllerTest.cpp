@@ -53,7 +53,7 @@ class AudioManager : public tw::Component {
   }
 };
 
-TW_COMPONENT(AudioManager) {
+TW_LOCAL_COMPONENT(AudioManager) {
   t.Method("FncCheckAudioSettings", &AudioManager::FncCheckAudioSettings);
 }
 

@@ -5,6 +5,7 @@
 #include "ControlsTestSupport.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "shared/UiGamePlayState.h"
 #include "vehicle/TailLight.h"
 
 using controls_test::ControlsTest;
@@ -56,7 +57,7 @@ TEST_F(TailLightTest, OnlyTheTargetsOwnCopyChanges) {
 
 TEST_F(TailLightTest, OtherKeysAndTheBrakeFlagLeaveTheLightsAlone) {
   lights->material(0)->SetFloat("_Metallic", 0.5f);
-  UiGamePlay::IsBrakesOn = true;
+  shared::UiGamePlay.IsBrakesOn = true;
   for (tw::Key key : {tw::Key::Up, tw::Key::Left, tw::Key::RightControl, tw::Key::S}) {
     Key(key, true);
     Step();

@@ -17,7 +17,7 @@ class GameStartProbe : public tw::Component {
 
 }  // namespace
 
-TW_COMPONENT(GameStartProbe) { t.Method("OnGameStart", &GameStartProbe::OnGameStart); }
+TW_LOCAL_COMPONENT(GameStartProbe) { t.Method("OnGameStart", &GameStartProbe::OnGameStart); }
 
 class TiltTutoTest : public ControlsTest {
  protected:

@@ -15,6 +15,7 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/GameHooks.h"
+#include "platform/app/PlatformTypes.h"
 #include "platform/app/PrefsTool.h"
 #include "platform/app/SimRunner.h"
 #include "platform/audio/AudioService.h"
@@ -211,6 +212,7 @@ int Session::Run(const AppOptions& o) {
 }  // namespace
 
 int RunApp(int argc, char** argv) {
+  RegisterPlatformTypes();
   std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult parsed = ParseCommandLine(args);
   if (!parsed.error.empty()) {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/content/Resources.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace tw {
 namespace {
@@ -185,16 +186,16 @@ std::unique_ptr<AudioClip> ReadWavFile(const std::string& path, std::string& pro
 
 // Resources::Load<AudioClip>("Sounds/Crash") reads Resources/Sounds/Crash.wav; the store names
 // the file in its error line.
-const bool kWavLoaderRegistered = [] {
+
+}  // namespace
+
+TW_REGISTRATION(WavLoader) {
   Resources::RegisterFileLoader(
       ".wav", typeid(AudioClip),
       [](const std::string& file, std::string& error) -> std::unique_ptr<Object> {
         return ReadWavFile(file, error);
       });
-  return true;
-}();
-
-}  // namespace
+}
 
 std::unique_ptr<AudioClip> LoadWavClip(const std::string& path, std::string& error) {
   std::string problem;

@@ -376,25 +376,56 @@ void RegisterEnumType(const char* name, std::vector<std::pair<std::string, int>>
 #define TW_CAT2(a, b) a##b
 #define TW_CAT(a, b) TW_CAT2(a, b)
 
-// Registers a component or asset type. Follow it with a body that describes fields and methods:
+// Registration is explicit: each module has one function that calls the registration of every
+// type it defines (TW_REGISTER), and the application and each test program call those
+// functions. Nothing registers itself from a static initialiser, so a library links only what
+// it declares and the linker enforces the module graph.
+
+// Defines the registration of a component or asset type. Follow it with a body that describes
+// fields and methods:
 //   TW_COMPONENT(CarController) { t.Field("maxSpeed", &CarController::maxSpeed); }
-#define TW_COMPONENT(C)                                                                  \
+#define TW_COMPONENT(C)                                                                   \
   static void TW_CAT(tw_describe_, C)(::tw::TypeBuilder<C> & t);                          \
-  [[maybe_unused]] static const bool TW_CAT(tw_registered_, C) =                          \
-      (::tw::RegisterComponentType<C>(#C, &TW_CAT(tw_describe_, C)), true);               \
+  void TW_CAT(tw_register_, C)() {                                                        \
+    ::tw::RegisterComponentType<C>(#C, &TW_CAT(tw_describe_, C));                         \
+  }                                                                                       \
   static void TW_CAT(tw_describe_, C)([[maybe_unused]] ::tw::TypeBuilder<C> & t)
 
 // The same for a type whose fields and methods start with those of a registered base.
 #define TW_COMPONENT_BASED(C, B)                                                          \
   static void TW_CAT(tw_describe_, C)(::tw::TypeBuilder<C> & t);                          \
-  [[maybe_unused]] static const bool TW_CAT(tw_registered_, C) =                          \
-      (::tw::RegisterComponentType<C>(#C, &TW_CAT(tw_describe_, C),                       \
-                                      &::tw::TypeRegistry::Add(#B, typeid(B))),           \
-       true);                                                                             \
+  void TW_CAT(tw_register_, C)() {                                                        \
+    ::tw::RegisterComponentType<C>(#C, &TW_CAT(tw_describe_, C),                          \
+                                   &::tw::TypeRegistry::Add(#B, typeid(B)));              \
+  }                                                                                       \
   static void TW_CAT(tw_describe_, C)([[maybe_unused]] ::tw::TypeBuilder<C> & t)
 
-// Registers a nested record type (a struct used as a field or array element).
+// Defines the registration of a nested record type (a struct used as a field or array element).
 #define TW_RECORD(R)                                                                      \
+  static void TW_CAT(tw_describe_rec_, R)(::tw::TypeBuilder<R> & t);                      \
+  void TW_CAT(tw_register_, R)() { ::tw::RegisterRecordType<R>(#R, &TW_CAT(tw_describe_rec_, R)); } \
+  static void TW_CAT(tw_describe_rec_, R)([[maybe_unused]] ::tw::TypeBuilder<R> & t)
+
+// Defines any other registration step of a module under a name (enums, resource loaders, the
+// headless runner's hooks). Follow it with the body that registers.
+#define TW_REGISTRATION(Name) void TW_CAT(tw_register_, Name)()
+
+// Inside a module's registration function: runs the registration defined under that name in
+// the same namespace by TW_COMPONENT, TW_COMPONENT_BASED, TW_RECORD or TW_REGISTRATION.
+#define TW_REGISTER(Name)                \
+  do {                                   \
+    void TW_CAT(tw_register_, Name)();   \
+    TW_CAT(tw_register_, Name)();        \
+  } while (false)
+
+// For types local to one test program: defines the registration and runs it at program start.
+#define TW_LOCAL_COMPONENT(C)                                                             \
+  static void TW_CAT(tw_describe_, C)(::tw::TypeBuilder<C> & t);                          \
+  [[maybe_unused]] static const bool TW_CAT(tw_registered_, C) =                          \
+      (::tw::RegisterComponentType<C>(#C, &TW_CAT(tw_describe_, C)), true);               \
+  static void TW_CAT(tw_describe_, C)([[maybe_unused]] ::tw::TypeBuilder<C> & t)
+
+#define TW_LOCAL_RECORD(R)                                                                \
   static void TW_CAT(tw_describe_rec_, R)(::tw::TypeBuilder<R> & t);                      \
   [[maybe_unused]] static const bool TW_CAT(tw_registered_rec_, R) =                      \
       (::tw::RegisterRecordType<R>(#R, &TW_CAT(tw_describe_rec_, R)), true);              \

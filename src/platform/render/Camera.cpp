@@ -10,13 +10,11 @@
 
 namespace tw {
 
-namespace {
-[[maybe_unused]] const bool kEnums = [] {
+
+TW_REGISTRATION(CameraEnums) {
   RegisterEnumType<CameraClear>("CameraClear",
                                 {{"Sky", 0}, {"SolidColor", 1}, {"DepthOnly", 2}, {"Nothing", 3}});
-  return true;
-}();
-}  // namespace
+}
 
 TW_COMPONENT(Camera) {
   t.Field("fieldOfView", &Camera::fieldOfView);

@@ -5,13 +5,11 @@
 
 namespace tw {
 
-namespace {
-[[maybe_unused]] const bool kEnums = [] {
+
+TW_REGISTRATION(LightingEnums) {
   RegisterEnumType<FogMode>("FogMode",
                             {{"Linear", 0}, {"Exponential", 1}, {"ExponentialSquared", 2}});
-  return true;
-}();
-}  // namespace
+}
 
 TW_COMPONENT(Light) {
   t.Field("color", &Light::color);

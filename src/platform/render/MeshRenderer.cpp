@@ -6,15 +6,13 @@
 
 namespace tw {
 
-namespace {
-[[maybe_unused]] const bool kEnums = [] {
+
+TW_REGISTRATION(MeshRendererEnums) {
   RegisterEnumType<PrimitiveShape>(
       "PrimitiveShape",
       {{"None", 0}, {"Box", 1}, {"Plane", 2}, {"Cylinder", 3}, {"Sphere", 4}, {"Quad", 5}});
   RegisterEnumType<BlendMode>("BlendMode", {{"Opaque", 0}, {"Transparent", 1}, {"Additive", 2}});
-  return true;
-}();
-}  // namespace
+}
 
 TW_COMPONENT(MeshRenderer) {
   t.Field("mesh", &MeshRenderer::mesh);

@@ -7,15 +7,15 @@
 namespace tw {
 
 namespace {
-[[maybe_unused]] const bool kEnums = [] {
-  RegisterEnumType<ParticleShape>("ParticleShape", {{"Point", 0}, {"Sphere", 1}, {"Cone", 2}});
-  RegisterEnumType<ParticleSpace>("ParticleSpace", {{"World", 0}, {"Local", 1}});
-  return true;
-}();
 // Effects draw their own random numbers so that turning an effect on never shifts the game's
 // seeded sequence; each system gets the next seed of this counter.
 uint64_t g_nextSeed = 0x9E3779B97F4A7C15ull;
 }  // namespace
+
+TW_REGISTRATION(ParticleEnums) {
+  RegisterEnumType<ParticleShape>("ParticleShape", {{"Point", 0}, {"Sphere", 1}, {"Cone", 2}});
+  RegisterEnumType<ParticleSpace>("ParticleSpace", {{"World", 0}, {"Local", 1}});
+}
 
 TW_COMPONENT(ParticleSystem) {
   t.Field("playOnAwake", &ParticleSystem::playOnAwake);

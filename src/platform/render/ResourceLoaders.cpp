@@ -1,6 +1,7 @@
 // Lets content refer to meshes (".mesh"), materials (".mat", JSON inside) and images by
 // resource path. Loading needs no GPU, so content validation works headless.
 #include "platform/content/Resources.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -16,13 +17,13 @@ Resources::FileLoader Wrap(Fn load) {
   };
 }
 
-[[maybe_unused]] const bool registered = [] {
+}  // namespace
+
+TW_REGISTRATION(RenderFileLoaders) {
   Resources::RegisterFileLoader(".mesh", typeid(Mesh), Wrap<Mesh>(LoadMeshFile));
   Resources::RegisterFileLoader(".mat", typeid(Material), Wrap<Material>(LoadMaterialFile));
   for (const char* ext : {".png", ".jpg", ".jpeg", ".bmp", ".tga"})
     Resources::RegisterFileLoader(ext, typeid(Texture), Wrap<Texture>(LoadTextureFile));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace tw

@@ -6,8 +6,8 @@
 
 namespace tw {
 
-namespace {
-[[maybe_unused]] const bool kEnums = [] {
+
+TW_REGISTRATION(TextMeshEnums) {
   RegisterEnumType<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
                                               {"UpperCenter", 1},
                                               {"UpperRight", 2},
@@ -18,9 +18,7 @@ namespace {
                                               {"LowerCenter", 7},
                                               {"LowerRight", 8}});
   RegisterEnumType<TextAlign>("TextAlign", {{"Left", 0}, {"Center", 1}, {"Right", 2}});
-  return true;
-}();
-}  // namespace
+}
 
 TW_COMPONENT(TextMesh) {
   t.Field("text", &TextMesh::text);

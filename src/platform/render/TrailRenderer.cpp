@@ -6,12 +6,10 @@
 
 namespace tw {
 
-namespace {
-[[maybe_unused]] const bool kEnums = [] {
+
+TW_REGISTRATION(TrailEnums) {
   RegisterEnumType<TrailAlignment>("TrailAlignment", {{"View", 0}, {"Flat", 1}});
-  return true;
-}();
-}  // namespace
+}
 
 TW_COMPONENT(TrailRenderer) {
   t.Field("time", &TrailRenderer::time);

@@ -100,14 +100,13 @@ constexpr std::array<std::string_view, kEaseCount> kNames = {
     "InElastic", "OutElastic", "InOutElastic",
 };
 
-[[maybe_unused]] const bool g_easeRegistered = [] {
+}  // namespace
+
+TW_REGISTRATION(EaseEnum) {
   std::vector<std::pair<std::string, int>> values;
   for (int i = 0; i < kEaseCount; ++i) values.emplace_back(std::string(kNames[static_cast<size_t>(i)]), i);
   RegisterEnumType<Ease>("Ease", std::move(values));
-  return true;
-}();
-
-}  // namespace
+}
 
 float Evaluate(Ease ease, float t) {
   // The ends are pinned so that a finished tween lands exactly on its target, and NaN

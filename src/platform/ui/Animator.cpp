@@ -204,13 +204,13 @@ TW_COMPONENT(Animator) {
   t.Method("PlayFromStart", &Animator::PlayFromStart);
 }
 
-[[maybe_unused]] static const bool kAnimEnums =
-    (RegisterEnumType<UiAnimProperty>("UiAnimProperty", {{"AnchoredPosition", 0},
-                                                         {"SizeDelta", 1},
-                                                         {"Scale", 2},
-                                                         {"Alpha", 3},
-                                                         {"Color", 4},
-                                                         {"Active", 5}}),
-     true);
+TW_REGISTRATION(AnimatorEnums) {
+  RegisterEnumType<UiAnimProperty>("UiAnimProperty", {{"AnchoredPosition", 0},
+                                                      {"SizeDelta", 1},
+                                                      {"Scale", 2},
+                                                      {"Alpha", 3},
+                                                      {"Color", 4},
+                                                      {"Active", 5}});
+}
 
 }  // namespace tw

@@ -60,9 +60,9 @@ TW_COMPONENT(CanvasGroup) {
   t.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
-[[maybe_unused]] static const bool kCanvasEnums =
-    (RegisterEnumType<CanvasScaleMode>("CanvasScaleMode",
-                                       {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}}),
-     true);
+TW_REGISTRATION(CanvasEnums) {
+  RegisterEnumType<CanvasScaleMode>("CanvasScaleMode",
+                                    {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}});
+}
 
 }  // namespace tw

@@ -21,7 +21,8 @@ TW_COMPONENT_BASED(Image, Graphic) {
   t.Field("fillAmount", &Image::fillAmount);
 }
 
-[[maybe_unused]] static const bool kImageEnums =
-    (RegisterEnumType<ImageType>("ImageType", {{"Simple", 0}, {"Filled", 1}}), true);
+TW_REGISTRATION(ImageEnums) {
+  RegisterEnumType<ImageType>("ImageType", {{"Simple", 0}, {"Filled", 1}});
+}
 
 }  // namespace tw

@@ -102,10 +102,10 @@ TW_COMPONENT_BASED(Slider, Selectable) {
   t.Method("SetValue", &Slider::SetValue);
 }
 
-[[maybe_unused]] static const bool kSliderEnums =
-    (RegisterEnumType<SliderDirection>(
-         "SliderDirection",
-         {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}}),
-     true);
+TW_REGISTRATION(SliderEnums) {
+  RegisterEnumType<SliderDirection>(
+      "SliderDirection",
+      {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
+}
 
 }  // namespace tw

@@ -38,13 +38,13 @@ const bool kEnums = [] {
 }();
 }  // namespace
 
-TW_RECORD(TestStats) {
+TW_LOCAL_RECORD(TestStats) {
   t.Field("speed", &TestStats::speed);
   t.Field("grip", &TestStats::grip);
   t.Field("gears", &TestStats::gears);
 }
 
-TW_COMPONENT(TestSettings) {
+TW_LOCAL_COMPONENT(TestSettings) {
   t.Field("level", &TestSettings::level);
   t.Field("volume", &TestSettings::volume);
   t.Field("mode", &TestSettings::mode);
@@ -53,14 +53,14 @@ TW_COMPONENT(TestSettings) {
   t.Field("clip", &TestSettings::clip);
 }
 
-TW_COMPONENT(TestProbe) {
+TW_LOCAL_COMPONENT(TestProbe) {
   t.Field("partner", &TestProbe::partner);
   t.Field("value", &TestProbe::value);
   t.Method("Hit", &TestProbe::Hit);
   t.Method("Add", &TestProbe::Add);
 }
 
-TW_COMPONENT(TestAll) {
+TW_LOCAL_COMPONENT(TestAll) {
   t.Field("i", &TestAll::i);
   t.Field("f", &TestAll::f);
   t.Field("b", &TestAll::b);

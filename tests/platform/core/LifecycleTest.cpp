@@ -33,7 +33,7 @@ class Probe : public Component {
 };
 }  // namespace
 
-TW_COMPONENT(Probe) {
+TW_LOCAL_COMPONENT(Probe) {
   t.Field("label", &Probe::label);
   t.Field("value", &Probe::value);
   t.Field("other", &Probe::other);

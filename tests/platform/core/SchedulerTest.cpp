@@ -18,7 +18,7 @@ class Counter : public Component {
 };
 }  // namespace
 
-TW_COMPONENT(Counter) { t.Method("Tick", &Counter::Tick); }
+TW_LOCAL_COMPONENT(Counter) { t.Method("Tick", &Counter::Tick); }
 
 TEST(Scheduler, InvokeFiresAfterDelayAndStandsStillWhilePaused) {
   World w;

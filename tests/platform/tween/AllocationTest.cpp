@@ -48,7 +48,7 @@ struct Counting {
 
 }  // namespace
 
-TW_COMPONENT(Counter) { t.Method("ChangeCashText", &Counter::ChangeCashText); }
+TW_LOCAL_COMPONENT(Counter) { t.Method("ChangeCashText", &Counter::ChangeCashText); }
 
 namespace {
 

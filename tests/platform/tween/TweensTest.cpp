@@ -36,7 +36,7 @@ class TextTint : public Tint {};
 
 }  // namespace
 
-TW_COMPONENT(Receiver) {
+TW_LOCAL_COMPONENT(Receiver) {
   t.Method("ChangeCashText", &Receiver::ChangeCashText).Method("ShowButtons", &Receiver::ShowButtons);
 }
 

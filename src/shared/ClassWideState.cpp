@@ -1,0 +1,16 @@
+// Resets the class-wide state: each struct's defaults are its fresh-process values.
+#include "shared/ClassWideState.h"
+
+namespace shared {
+
+void ResetClassWideState() {
+  CarController = CarControllerState{};
+  GamePlayController = GamePlayControllerState{};
+  AccelerationIndicator = AccelerationIndicatorState{};
+  UiGamePlay = UiGamePlayState{};
+  UIControl = UIControlState{};
+  Buttons_Br_Acc = Buttons_Br_AccState{};
+  carCamera = carCameraState{};
+}
+
+}  // namespace shared

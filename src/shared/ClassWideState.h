@@ -1,0 +1,18 @@
+// The game's class-wide state in one place, and its reset to the values of a fresh process.
+#pragma once
+
+#include "shared/AccelerationIndicatorState.h"
+#include "shared/Buttons_Br_AccState.h"
+#include "shared/CarControllerState.h"
+#include "shared/GamePlayControllerState.h"
+#include "shared/UIControlState.h"
+#include "shared/UiGamePlayState.h"
+#include "shared/carCameraState.h"
+
+namespace shared {
+
+// Every class-wide field back to its fresh-process value (event handlers dropped). Test
+// fixtures call it so that no state leaks from one test into the next.
+void ResetClassWideState();
+
+}  // namespace shared

@@ -1,0 +1,13 @@
+// The types of the modules this test program links, registered before any test runs.
+#include "hud/RegisterTypes.h"
+#include "platform/app/PlatformTypes.h"
+#include "state/RegisterTypes.h"
+#include "vehicle/RegisterTypes.h"
+
+[[maybe_unused]] static const bool kTypesRegistered = [] {
+  tw::RegisterPlatformTypes();
+  RegisterStateTypes();
+  RegisterVehicleTypes();
+  RegisterHudTypes();
+  return true;
+}();

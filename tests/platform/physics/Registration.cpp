@@ -1,0 +1,7 @@
+// The types of the modules this test program links, registered before any test runs.
+#include "platform/physics/RegisterTypes.h"
+
+[[maybe_unused]] static const bool kTypesRegistered = [] {
+  tw::RegisterPhysicsTypes();
+  return true;
+}();
