@@ -20,6 +20,7 @@
 #include "shared/AccelerationIndicatorState.h"
 #include "shared/CarControllerState.h"
 #include "shared/GamePlayControllerState.h"
+#include "shared/UiGamePlayState.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SoundController.h"
@@ -166,7 +167,7 @@ void UIControl::OnFrame() {
   // The brake keys also work the brake the car reads (the HUD's), as the on-screen pedal does:
   // otherwise they would light the brake lights and the button but never slow the car.
   if (input->GetKeyDown(Key::Down) || input->GetKeyDown(Key::Space)) {
-    isBrakesOn = shared::CarController.actualSpeed > 2.01f;
+    isBrakesOn = shared::CarController.actualSpeed > shared::kBrakeSpeedThreshold;
     UiGamePlay::IsBrakesOn = isBrakesOn;
     ShowFace(brakeRenderer.get(), brakeButtonTex, 1, "brakeButtonTex");
   }

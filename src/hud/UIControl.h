@@ -43,7 +43,7 @@ class UIControl : public tw::Component {
   // ---- run-time: the last hit of a pointer ray (its object is not owned)
   tw::RaycastHit hit;
 
-  // The brake keys are held and the car was faster than 2.01 when they went down. Drives only the
+  // The brake keys are held and the car was faster than the brake threshold when they went down. Drives only the
   // button faces; the car reads the HUD's brake flag.
   static inline bool& isBrakesOn = shared::UIControl.isBrakesOn;
 

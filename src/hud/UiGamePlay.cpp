@@ -18,6 +18,7 @@
 #include "shared/AccelerationIndicatorState.h"
 #include "shared/CarControllerState.h"
 #include "shared/GamePlayControllerState.h"
+#include "shared/UiGamePlayState.h"
 #include "shared/carCameraState.h"
 #include "state/SO_MainManager.h"
 #include "vehicle/AccelerationIndicator.h"
@@ -277,8 +278,8 @@ void UiGamePlay::UiAccelerate(bool isOn) {
 }
 
 void UiGamePlay::UiBrakes(bool isOn) {
-  // A brake pressed at 2.01 or slower does not register until it is pressed again.
-  IsBrakesOn = isOn && shared::CarController.actualSpeed > 2.01f;
+  // A brake pressed at the threshold or slower does not register until it is pressed again.
+  IsBrakesOn = isOn && shared::CarController.actualSpeed > shared::kBrakeSpeedThreshold;
 }
 
 void UiGamePlay::FncLevelFailed() {

@@ -76,7 +76,7 @@ class UiGamePlay final : public tw::Component {
   tw::Vec3 newRecardStickerOrgScale{1, 1, 1};
   float coins = 0;  // start value of the cash count-up
 
-  // The brake is held (and the car was faster than 2.01 when it was pressed); read by the car
+  // The brake is held (and the car was faster than the brake threshold when it was pressed); read by the car
   // and the traffic in every physics step.
   static inline bool& IsBrakesOn = shared::UiGamePlay.IsBrakesOn;
 

@@ -1,8 +1,6 @@
 // The run controller's part in headless runs: per-step trace columns of the run's totals and
 // spawner, and the summary fields with every cash value.
-#include <fmt/format.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,16 +10,6 @@
 #include "platform/core/World.h"
 #include "run/GamePlayController.h"
 #include "shared/CarControllerState.h"
-
-namespace {
-
-// Nine (seventeen for doubles) significant digits read back as the same number.
-std::string Num(float v) { return fmt::format("{:.9g}", v); }
-std::string Num(double v) { return fmt::format("{:.17g}", v); }
-std::string Json(float v) { return std::isfinite(v) ? Num(v) : std::string("null"); }
-std::string Json(double v) { return std::isfinite(v) ? Num(v) : std::string("null"); }
-
-}  // namespace
 
 TW_REGISTRATION(RunSimHooks) {
   tw::GameHooks::AddStartup([](tw::World&, const tw::AppOptions& o) {
@@ -34,24 +22,24 @@ TW_REGISTRATION(RunSimHooks) {
        [](tw::World& w, std::vector<std::string>& out) {
          // The controller's own values stay empty while the scene has none.
          GamePlayController* run = w.FindObjectOfType<GamePlayController>();
-         out.push_back(Num(GamePlayController::distTraveled));
-         out.push_back(Num(GamePlayController::finalScore));
-         out.push_back(Num(GamePlayController::totalOvertakes));
+         out.push_back(tw::TraceNumber(GamePlayController::distTraveled));
+         out.push_back(tw::TraceNumber(GamePlayController::finalScore));
+         out.push_back(tw::TraceNumber(GamePlayController::totalOvertakes));
          out.push_back(std::to_string(shared::CarController.overtakesCounter));
          out.push_back(std::to_string(GamePlayController::checkpointsCount));
          out.push_back(std::to_string(GamePlayController::checkpointsCash));
          out.push_back(std::to_string(w.CountWithTag("trafficCar")));
          out.push_back(run ? std::to_string(run->SpawnsPerSecond) : "");
-         out.push_back(run ? Num(run->TrafficLimit) : "");
+         out.push_back(run ? tw::TraceNumber(run->TrafficLimit) : "");
          out.push_back(GamePlayController::isGameEnded ? "1" : "0");
-         out.push_back(Num(w.time().timeScale));
+         out.push_back(tw::TraceNumber(w.time().timeScale));
        }});
 
   tw::GameHooks::AddSummary([](tw::World&, tw::SummaryFields& f) {
-    f.emplace_back("finalScore", Json(GamePlayController::finalScore));
-    f.emplace_back("distanceTravelled", Json(GamePlayController::distanceTravelled));
-    f.emplace_back("totalHighSpeed", Json(GamePlayController::totalHighSpeed));
-    f.emplace_back("totalOvertakes", Json(GamePlayController::totalOvertakes));
+    f.emplace_back("finalScore", tw::JsonNumber(GamePlayController::finalScore));
+    f.emplace_back("distanceTravelled", tw::JsonNumber(GamePlayController::distanceTravelled));
+    f.emplace_back("totalHighSpeed", tw::JsonNumber(GamePlayController::totalHighSpeed));
+    f.emplace_back("totalOvertakes", tw::JsonNumber(GamePlayController::totalOvertakes));
     f.emplace_back("checkpointsCount", std::to_string(GamePlayController::checkpointsCount));
     f.emplace_back("checkpointsCash", std::to_string(GamePlayController::checkpointsCash));
     f.emplace_back("distanceCash", std::to_string(GamePlayController::distanceCash));

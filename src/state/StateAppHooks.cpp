@@ -1,7 +1,6 @@
 // How the saved state meets the application: a run that starts straight in a level still loads
 // the save (a MainManager is added when the first scene has none), `--car` picks the car as
 // the garage would, and headless summaries report the bank and the selected car.
-#include <fmt/format.h>
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/GameHooks.h"

@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "shared/UiGamePlayState.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/CarController.h"
 
@@ -62,7 +63,7 @@ void Buttons_Br_Acc::OnFrame() {
     const tw::Vec2 p = touch.position;
     if (InZone(bottomLeft, p)) {
       SetAccelerator(false);
-      isBrakesOn = CarController::actualSpeed > 2.01f;
+      isBrakesOn = CarController::actualSpeed > shared::kBrakeSpeedThreshold;
       ShowFace(brakeRenderer.get(), brakeButtonTex, 1, "brakeButtonTex");
       break;
     }

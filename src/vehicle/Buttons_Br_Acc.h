@@ -27,7 +27,7 @@ class Buttons_Br_Acc : public tw::Component {
   tw::Rect bottomLeft;   // the brake zone
   tw::Rect bottomRight;  // the accelerator zone
 
-  // The brake zone is held and the car was faster than 2.01 when it was touched. It drives only
+  // The brake zone is held and the car was faster than the brake threshold when it was touched. It drives only
   // the button faces; the car reads the HUD's brake flag.
   static inline bool& isBrakesOn = shared::Buttons_Br_Acc.isBrakesOn;
 

@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/TrailRenderer.h"
+#include "shared/UiGamePlayState.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SoundController.h"
 
@@ -161,7 +162,7 @@ void CarController::BodyAttitude(float dt, bool accel, bool brake) {
       if (A < 0) A += 15 * dt;
     }
     WriteAttitude(A, 0.8f);
-  } else if (brake && B < 5 && actualSpeed > 2.01f) {
+  } else if (brake && B < 5 && actualSpeed > shared::kBrakeSpeedThreshold) {
     A = 0;
     if (B < maxBrakesRotation) B += 22 * dt;
     WriteAttitude(B, 0.8f);

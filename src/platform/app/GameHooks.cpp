@@ -20,6 +20,29 @@ Store& S() {
 }
 }  // namespace
 
+std::string TraceNumber(float v) { return fmt::format("{:.9g}", v); }
+std::string TraceNumber(double v) { return fmt::format("{:.17g}", v); }
+std::string JsonNumber(float v) { return std::isfinite(v) ? TraceNumber(v) : std::string("null"); }
+std::string JsonNumber(double v) { return std::isfinite(v) ? TraceNumber(v) : std::string("null"); }
+
+std::string JsonString(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20)
+          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+        else
+          out += c;
+    }
+  }
+  return out + "\"";
+}
+
 void GameHooks::AddStartup(std::function<void(World&, const AppOptions&)> fn) { S().startups.push_back(std::move(fn)); }
 void GameHooks::AddSimInput(SimInputHandler h) {
   auto& v = S().inputs;

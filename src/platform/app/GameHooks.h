@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tw {
@@ -50,6 +51,16 @@ class GameHooks {
   static const std::vector<TraceColumns>& traceColumns();
   static const std::vector<std::function<void(World&, SummaryFields&)>>& summaries();
 };
+
+// Texts of trace values and summary fields. Numbers keep nine (float) or seventeen (double)
+// significant digits, so they read back as the same value and traces compare exactly; JSON has
+// no NaN or infinities, so those become null there.
+std::string TraceNumber(float v);
+std::string TraceNumber(double v);
+std::string JsonNumber(float v);
+std::string JsonNumber(double v);
+// A JSON string: quoted, with quotes, backslashes and control characters escaped.
+std::string JsonString(std::string_view s);
 
 // Parses a `sim --input` text; on a malformed line returns false with "line N: problem".
 bool ParseSimInput(const std::string& text, std::vector<SimEvent>& out, std::string& error);

@@ -20,24 +20,6 @@ namespace {
 
 const int kSimAxisSource = 0;  // identity of the sim's virtual-axis writer
 
-std::string JsonQuote(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20)
-          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-        else
-          out += c;
-    }
-  }
-  return out + "\"";
-}
-
 }  // namespace
 
 void RegisterPlatformSimInputs() {
@@ -173,7 +155,7 @@ int SimRunner::Run() {
   if (trace_ && std::fflush(trace_) != 0) traceFailed_ = true;
 
   SummaryFields fields;
-  fields.emplace_back("scene", JsonQuote(world_.activeSceneName()));
+  fields.emplace_back("scene", JsonString(world_.activeSceneName()));
   fields.emplace_back("frames", std::to_string(world_.time().frameCount));
   fields.emplace_back("steps", std::to_string(world_.time().physicsStepCount));
   fields.emplace_back("time", fmt::format("{:.9g}", world_.time().time));
@@ -181,7 +163,7 @@ int SimRunner::Run() {
   std::string json = "{";
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i) json += ",";
-    json += JsonQuote(fields[i].first) + ":" + fields[i].second;
+    json += JsonString(fields[i].first) + ":" + fields[i].second;
   }
   json += "}";
   std::printf("%s\n", json.c_str());
