@@ -32,6 +32,8 @@ TW_REGISTRATION(StateAppHooks) {
       cars->CurVehicleId = *car;
     });
   });
+  tw::GameHooks::SetSavedQuality(
+      [] { return tw::PrefStore::Current().GetInt(Prefs::QualityLevel, 0); });
   tw::GameHooks::AddSummary([](tw::World&, tw::SummaryFields& f) {
     f.emplace_back("MoneyInBank", std::to_string(tw::PrefStore::Current().GetInt(Prefs::MoneyInBank, 0)));
     if (SO_PlayerVehicles* cars = SO_PlayerVehicles::Instance())

@@ -130,7 +130,7 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
     ro.backend = o.frames > 0 && !HasDisplay() ? RenderBackend::Offscreen : RenderBackend::Window;
     ro.fullscreen = o.fullscreen;
     // The saved quality (Low on a fresh install) unless the command line says otherwise.
-    ro.qualityLevel = o.quality.value_or(PrefStore::Current().GetInt("QualityLevel", 0));
+    ro.qualityLevel = o.quality.value_or(GameHooks::SavedQuality());
   }
   Renderer* renderer = InstallRenderer(w, ro, &error);
   if (!renderer) return false;

@@ -13,6 +13,7 @@ struct Store {
   std::vector<SimInputHandler> inputs;
   std::vector<TraceColumns> columns;
   std::vector<std::function<void(World&, SummaryFields&)>> summaries;
+  std::function<int()> savedQuality;
 };
 Store& S() {
   static Store s;
@@ -49,6 +50,8 @@ void GameHooks::AddSimInput(SimInputHandler h) {
   std::erase_if(v, [&](const SimInputHandler& x) { return x.name == h.name; });
   v.push_back(std::move(h));
 }
+void GameHooks::SetSavedQuality(std::function<int()> fn) { S().savedQuality = std::move(fn); }
+int GameHooks::SavedQuality() { return S().savedQuality ? S().savedQuality() : 0; }
 void GameHooks::AddTraceColumns(TraceColumns c) { S().columns.push_back(std::move(c)); }
 void GameHooks::AddSummary(std::function<void(World&, SummaryFields&)> fn) { S().summaries.push_back(std::move(fn)); }
 

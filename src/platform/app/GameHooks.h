@@ -45,6 +45,10 @@ class GameHooks {
   static void AddSimInput(SimInputHandler h);
   static void AddTraceColumns(TraceColumns c);
   static void AddSummary(std::function<void(World&, SummaryFields&)> fn);
+  // The quality level a window opens at when the command line names none: the game's saved
+  // choice. Without a provider, 0 (Low).
+  static void SetSavedQuality(std::function<int()> fn);
+  static int SavedQuality();
 
   static const std::vector<std::function<void(World&, const AppOptions&)>>& startups();
   static const SimInputHandler* FindSimInput(const std::string& name);

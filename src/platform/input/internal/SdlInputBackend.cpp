@@ -7,7 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/internal/InputBackend.h"
-#include "platform/render/internal/SdlWindow.h"
+#include "platform/sdl/SdlSubsystems.h"
 
 namespace tw {
 namespace {
