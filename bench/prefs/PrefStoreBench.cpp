@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/net/DataFolder.h"
+#include "platform/prefs/DataFolder.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
-#include "platform/net/DataFolder.h"
+#include "platform/prefs/DataFolder.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Renderer.h"

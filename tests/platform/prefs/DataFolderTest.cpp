@@ -9,7 +9,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/net/DataFolder.h"
+#include "platform/prefs/DataFolder.h"
 #include "support/TestSupport.h"
 
 namespace tw {

@@ -1,5 +1,5 @@
 // Data folder resolution and atomic file writes inside it (POSIX: write, fsync, rename).
-#include "platform/net/DataFolder.h"
+#include "platform/prefs/DataFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
