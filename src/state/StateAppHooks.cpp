@@ -23,7 +23,8 @@ namespace {
     w.AddStageHandler(tw::Stage::SceneLoaded, [&w, first, car] {
       if (!*first) return;
       *first = false;
-      if (!w.FindObjectOfType<MainManager>(true)) w.CreateObject("MainManager")->AddComponent<MainManager>();
+      if (!w.FindObjectOfType<MainManager>(true))
+        w.CreateObject("MainManager")->AddComponent<MainManager>();
       if (!car) return;
       SO_PlayerVehicles* cars = SO_PlayerVehicles::Instance();
       int count = cars ? static_cast<int>(cars->ClsCars.size()) : 0;
@@ -36,7 +37,8 @@ namespace {
     });
   });
   tw::GameHooks::AddSummary([](tw::World&, tw::SummaryFields& f) {
-    f.emplace_back("MoneyInBank", std::to_string(tw::PrefStore::Current().GetInt(Prefs::MoneyInBank, 0)));
+    f.emplace_back("MoneyInBank",
+                   std::to_string(tw::PrefStore::Current().GetInt(Prefs::MoneyInBank, 0)));
     if (SO_PlayerVehicles* cars = SO_PlayerVehicles::Instance())
       f.emplace_back("CurVehicleId", std::to_string(cars->CurVehicleId));
     if (SO_MainManager* settings = SO_MainManager::Instance())

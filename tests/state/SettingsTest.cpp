@@ -1,9 +1,8 @@
 // Options, notifications and the life cycle of the settings holder.
-#include "StateFixture.h"
-
 #include <string>
 #include <vector>
 
+#include "StateFixture.h"
 #include "state/Immortality.h"
 #include "state/MainManager.h"
 #include "state/Singleton.h"

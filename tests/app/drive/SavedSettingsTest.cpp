@@ -52,8 +52,8 @@ TEST(SavedSettings, SchemeChosenAfterSceneChangesIsSavedAtQuitAndLoadedNextLaunc
               std::string::npos)
         << list.out;
 
-    auto next = tw::test::RunTorqway({"sim", "--scene", "S2_Highway", "--seconds", "0.5",
-                                      "--data-dir", data});
+    auto next = tw::test::RunTorqway(
+        {"sim", "--scene", "S2_Highway", "--seconds", "0.5", "--data-dir", data});
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_NE(next.out.find("\"ControlType\":" + std::to_string(p.scheme)), std::string::npos)
         << next.out;
