@@ -64,8 +64,8 @@ struct AxisTuning {
   static constexpr float kEmulatedTilt = 0.5f;  // g reached by the keyboard tilt
   static constexpr float kTiltRate = 2.0f;      // g per second the keyboard tilt moves
   // Released, the emulated device comes back to level as a hand brings it back: the tilt falls
-  // off with this time constant (seconds; below 1 % within a quarter of a second)...
-  static constexpr float kTiltReturnTime = 0.05f;
+  // off with this time constant (seconds; below 1 % within a fifth of a second)...
+  static constexpr float kTiltReturnTime = 0.04f;
   // ...to a level hand's tremor, which is never exactly 0 g and alternates every physics step,
   // far too small to steer.
   static constexpr float kLevelTremor = 1e-4f;

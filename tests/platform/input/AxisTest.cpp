@@ -156,8 +156,9 @@ TEST_F(Axes, TiltIsEmulatedFromKeysAndStickUntilASensorReports) {
   EXPECT_NEAR(input.acceleration().x, 0.5f, 1e-5f);  // held at 0.5
   Key(tw::Key::D, false);
   Frames(5);
-  // Back toward level as a hand brings it back: 0.5 × e^(-0.1 / 0.05), give or take the tremor.
-  EXPECT_NEAR(input.acceleration().x, 0.5f * std::exp(-2.0f), 2e-4f);
+  // Back toward level as a hand brings it back: 0.5 × e^(-0.1 s / the return time), give or take
+  // the tremor.
+  EXPECT_NEAR(input.acceleration().x, 0.5f * std::exp(-0.1f / AxisTuning::kTiltReturnTime), 2e-4f);
   Frames(20);
   input.Inject(InputEvent::ControllerAxisEvent(ControllerAxis::LeftX, -1.0f));
   world.StepFrame();
@@ -169,7 +170,7 @@ TEST_F(Axes, TiltIsEmulatedFromKeysAndStickUntilASensorReports) {
 }
 
 TEST_F(Axes, ReleasedTiltSettlesToALevelHandNeverExactlyZero) {
-  // From the keys and from the stick alike: below 1 % of the tilt within a quarter second, never
+  // From the keys and from the stick alike: below 1 % of the tilt within a fifth of a second, never
   // 0 g, and the level hand's tremor alternates every step so it adds up to nothing.
   for (bool stick : {false, true}) {
     SCOPED_TRACE(stick ? "stick" : "keys");
@@ -189,7 +190,7 @@ TEST_F(Axes, ReleasedTiltSettlesToALevelHandNeverExactlyZero) {
       world.StepFrame();
       const float x = input.acceleration().x;
       ASSERT_NE(x, 0.0f) << "frame " << frame << " after the release";
-      if (frame * 0.02f >= 0.25f) {
+      if (frame * 0.02f >= 0.2f) {
         EXPECT_LT(std::fabs(x), 0.01f * std::fabs(held)) << "frame " << frame;
       }
       if (frame * 0.02f > 1) sum += x;  // settled: what is left is the tremor
