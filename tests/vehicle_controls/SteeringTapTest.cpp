@@ -120,17 +120,20 @@ TEST_F(SteeringTapTest, ATapMovesTheCarAndReleasingStopsIt) {
   const int cars = static_cast<int>(SO_PlayerVehicles::Instance()->ClsCars.size());
   ASSERT_GT(cars, 0);
   for (int car = 0; car < cars; ++car) {
+    // One drive per car: the cases follow each other, left and right taps in turn so the car
+    // stays between the bounds, each scheme picked as the HUD's scheme buttons do.
+    Start(car);
+    world->StepFrame();  // the run's start puts the selected car on the road
+    UiGamePlay* hud = world->FindObjectOfType<UiGamePlay>();
+    ASSERT_NE(hud, nullptr);
+    CarController* car_ = world->FindObjectOfType<CarController>();
+    ASSERT_NE(car_, nullptr);
+    hud->UiAccelerate(true);
+    Steps(3);  // up to speed, driving straight
     for (const Case& c : cases) {
-      Start(car);
-      world->StepFrame();  // the run's start puts the selected car on the road
       const std::string what = Describe(c, CarController::carName);
-      UiGamePlay* hud = world->FindObjectOfType<UiGamePlay>();
-      ASSERT_NE(hud, nullptr);
-      hud->UiChangeControls(static_cast<int>(c.scheme));  // as the HUD's scheme buttons do
-      CarController* car_ = world->FindObjectOfType<CarController>();
-      ASSERT_NE(car_, nullptr);
-      hud->UiAccelerate(true);
-      Steps(3);  // up to speed, driving straight
+      hud->UiChangeControls(static_cast<int>(c.scheme));
+      Steps(kStep);
       const float x0 = car_->transform().position().x;
       const tw::Rigidbody* body = car_->gameObject()->GetComponent<tw::Rigidbody>();
       ASSERT_NE(body, nullptr);
@@ -154,8 +157,8 @@ TEST_F(SteeringTapTest, ATapMovesTheCarAndReleasingStopsIt) {
           << what << ": slid on from " << settled << " to " << end;
       EXPECT_GT(end, CarController::xLimitLeft) << what << ": pinned to the left barrier";
       EXPECT_LT(end, CarController::xLimitRight) << what << ": pinned to the right barrier";
-      Stop();
     }
+    Stop();
   }
 }
 
