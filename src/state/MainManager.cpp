@@ -11,7 +11,8 @@ void MainManager::OnCreated() {
   // A second holder would reload the store over what changed in memory since the last save
   // (a purchase, a control scheme) and save again when its scene goes: it leaves at once.
   MainManager* kept = _instance.get();
-  if (kept && kept != this && !kept->duplicate_ && !kept->destroyPending()) {
+  if (kept && kept != this && &kept->world() == &world() && !kept->duplicate_ &&
+      !kept->destroyPending()) {
     duplicate_ = true;
     world().Destroy(this);
     return;
