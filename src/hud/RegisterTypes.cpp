@@ -17,5 +17,6 @@ void RegisterHudTypes() {
   TW_REGISTER(ClsOtherUi);
   TW_REGISTER(ClsUi);
   TW_REGISTER(UiGamePlay);
+  TW_REGISTER(PauseKeys);
   TW_REGISTER(PedalSimInputs);
 }

@@ -1,6 +1,7 @@
 // The run HUD: buttons by name, canvases, control schemes, the selection panel, the tutorial
-// timer that starts the traffic, the pedals, the brake flag and the level-failed panel, and the
-// headless-run events that press the pedals ("accel on|off", "brake on|off").
+// timer that starts the traffic, the pedals, the brake flag, the driving score and the
+// level-failed panel, and the headless-run events that press the pedals ("accel on|off",
+// "brake on|off").
 #include "hud/UiGamePlay.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/app/GameHooks.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberFormat.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefStore.h"
@@ -161,6 +163,17 @@ void UiGamePlay::OnStart() {
 void UiGamePlay::OnDestroyed() {
   if (gameEndedHandler_ != 0) shared::CarController.gameEnded.Remove(gameEndedHandler_);
   gameEndedHandler_ = 0;
+}
+
+void UiGamePlay::OnFrame() {
+  // The run controller writes the in-world score texts; this is the HUD's, the one the player
+  // sees while driving. Written only when the whole number changes.
+  tw::Text* text = Ui.Texts.GamePlayScore.get();
+  if (!text) return;
+  const long long score = static_cast<long long>(shared::GamePlayController.finalScore);
+  if (score == shownScore_) return;
+  shownScore_ = score;
+  text->text = tw::FormatInt(score);
 }
 
 void UiGamePlay::OnEnableTutorial() {

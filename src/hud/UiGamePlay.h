@@ -1,6 +1,6 @@
 // The run HUD's controller: buttons by name (pause, replay, menu, camera, control schemes), the
 // canvases, the control-selection panel, the tutorial and the timer that starts the traffic, the
-// brake flag the car reads, the on-screen pedals and the level-failed panel.
+// brake flag the car reads, the on-screen pedals, the driving score and the level-failed panel.
 // The end-of-run tally (FncLevelComplete and its timed steps) is in UiGamePlayTally.cpp.
 #pragma once
 
@@ -121,10 +121,13 @@ class UiGamePlay final : public tw::Component {
 
   void OnStart() override;
   void OnDestroyed() override;
+  // Keeps the driving HUD's score text (GamePlayScore) on the run's score, as a whole number.
+  void OnFrame() override;
 
  private:
   void TweenSelectionPanel(const tw::Vec3& localPosition);
   tw::Ref<CarController> _carControllerScript;
-  bool paidRun_ = false;  // this run's cash is in the bank
+  bool paidRun_ = false;       // this run's cash is in the bank
+  long long shownScore_ = -1;  // what GamePlayScore shows; -1 before the first write
   int gameEndedHandler_ = 0;
 };

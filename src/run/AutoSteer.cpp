@@ -1,3 +1,5 @@
+// The headless driver: plans a lane through the traffic every few steps and steers to it through
+// the "Horizontal" axis; replaying, it goes through the end-of-run panels as a player does.
 #include "run/AutoSteer.h"
 
 #include <algorithm>
@@ -10,6 +12,9 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 #include "run/GamePlayController.h"
 #include "run/trafficCar.h"
 #include "shared/CarControllerState.h"
@@ -25,7 +30,7 @@ constexpr int kStepsPerPlan = 5;     // physics steps between two plans
 constexpr float kSwitchGain = 0.3f;  // seconds a new lane must win by before the car moves
 // What a plan's second move costs, in seconds: a lane that is clear on its own wins.
 constexpr float kSecondMove = 0.5f;
-constexpr float kLookAhead = 160;    // traffic farther ahead than this cannot matter yet
+constexpr float kLookAhead = 160;  // traffic farther ahead than this cannot matter yet
 // Passing: a settled car in the next lane this far ahead is passed with this gap between
 // centres, inside the close-overtake window and clear of both bodies.
 constexpr float kPassAhead = 14, kPassBehind = 4.5f, kPassGap = 1.42f;
@@ -62,8 +67,8 @@ int AutoSteer::PickLane(const std::vector<float>& lanes, int current, float x, f
     for (float second : lanes)
       for (float at = 0.5f; at <= 3 && best < kHorizon - kSecondMove; at += 0.5f)
         if (second != first)
-          best = std::max(
-              best, TimeToContact(x, lateralSpeed, {first, at, second}, cars) - kSecondMove);
+          best = std::max(best,
+                          TimeToContact(x, lateralSpeed, {first, at, second}, cars) - kSecondMove);
     return best;
   };
   // Staying counts without a later move: planning again every few steps finds that move when it
@@ -163,22 +168,49 @@ void AutoSteer::OnPhysicsStep() {
 
 void AutoSteer::ReplayAfterCrash() {
   // The player's way back: "Btn_Continue" on the level-failed panel opens the tally (which pays
-  // at once), then "Btn_Replay" on it starts the next run.
+  // at once), then "Btn_Replay" on it, once the tally has brought it on screen (and cleared the
+  // run's totals), starts the next run. A button pressed before a player could reach it would
+  // skip what the panel does first.
   crashedFor_ += static_cast<float>(world().time().fixedDeltaTime);
   if (crashedFor_ < kReplayDelay) return;
-  if (tw::GameObject* next = world().Find("Btn_Continue")) {
+  if (ClickWhenUsable("Btn_Continue")) {
     crashedFor_ = 0;
-    next->SendMessage("Click");
     return;
   }
-  tw::GameObject* button = world().Find("Btn_Replay");
-  if (!button) return;  // no panel up yet
+  if (!ClickWhenUsable("Btn_Replay")) return;
   crashedFor_ = 0;
   target_ = -1;
   lastSeen_.clear();  // the new run's cars are new objects
   seen_.clear();
   pressAccelerator_ = true;
-  button->SendMessage("Click");
+}
+
+bool AutoSteer::ClickWhenUsable(const char* name) {
+  tw::GameObject* g = world().Find(name);
+  tw::Input* in = world().service<tw::Input>();
+  tw::UiSystem* ui = world().service<tw::UiSystem>();
+  const tw::Button* button = g ? g->GetComponent<tw::Button>() : nullptr;
+  const tw::UiRect* rect = g ? g->GetComponent<tw::UiRect>() : nullptr;
+  if (!in || !ui || !button || !button->isActiveAndEnabled() || !button->IsInteractable() ||
+      !rect || !rect->laidOut())
+    return false;
+  const tw::Rect& r = rect->rect();
+  const tw::Vec2 at(r.x + r.w / 2, r.y + r.h / 2);
+  const tw::Vec2 screen = ui->screenSize();
+  if (at.x < 0 || at.y < 0 || at.x >= screen.x || at.y >= screen.y) return false;
+  const tw::GameObject* top = ui->HitTest(at);
+  bool reachable = false;
+  for (const tw::Transform* t = top ? &top->transform() : nullptr; t && !reachable; t = t->parent())
+    reachable = t->gameObject() == g;
+  const bool still = at == lastButtonAt_;
+  lastButtonAt_ = at;
+  if (!reachable || !still) return false;
+  lastButtonAt_ = tw::Vec2(-1, -1);
+  // The pointer goes down and up over it: the canvas sees a click in the frames that follow.
+  in->Inject(tw::InputEvent::PointerMoveEvent(at));
+  in->Inject(tw::InputEvent::PointerButtonEvent(0, true, at));
+  in->Inject(tw::InputEvent::PointerButtonEvent(0, false, at));
+  return true;
 }
 
 void AutoSteer::OnDisabled() {

@@ -39,8 +39,9 @@ class AutoSteer final : public tw::Component {
 
   static constexpr float kHorizon = 8;  // seconds looked ahead
 
-  // Presses "Btn_Replay" after each crash and holds the accelerator in the new run, so that a
-  // long run plays one run after another.
+  // After each crash goes through the end-of-run panels as a player does (clicking each button
+  // once it is on screen, usable and at rest) and holds the accelerator in the new run, so that
+  // a long run plays one run after another.
   bool replay = false;
 
   void OnPhysicsStep() override;
@@ -48,9 +49,14 @@ class AutoSteer final : public tw::Component {
 
  private:
   void ReplayAfterCrash();
+  // Clicks the active button `name` with the pointer at its centre, as a player would, once it
+  // can be: interactable, on screen, not covered and where it was at the last look (a sliding
+  // button is waited for). Returns whether it clicked.
+  bool ClickWhenUsable(const char* name);
 
   int target_ = -1;
-  float crashedFor_ = 0;  // seconds since the crash, while replaying
+  float crashedFor_ = 0;           // seconds since the crash or the last click, while replaying
+  tw::Vec2 lastButtonAt_{-1, -1};  // where the button waited for was at the last look, pixels
   bool pressAccelerator_ = false;
   int stepsToPlan_ = 0;
   float lateralSpeed_ = 1;  // fastest sideways speed seen, units per second

@@ -1,6 +1,8 @@
 // Options, notifications and the life cycle of the settings holder.
-#include "StateFixture.h"
+#include <string>
+#include <vector>
 
+#include "StateFixture.h"
 #include "state/Immortality.h"
 #include "state/MainManager.h"
 #include "state/Singleton.h"
@@ -51,6 +53,69 @@ TEST_F(StateTest, MainManagerLoadsOnCreationSavesOnFocusLossQuitAndDestroy) {
   settings.ControlType = 2;
   w.Shutdown();  // quit, then destruction: both save
   EXPECT_EQ(Key("ControllerType"), 2);
+}
+
+namespace {
+
+// Scenes by name: "Start" holds a holder at its root, "Level" one below a scene root, the others
+// none.
+bool BuildScenes(tw::World& world, const std::string& scene) {
+  if (scene == "Start") world.CreateObject("MainManager")->AddComponent<MainManager>();
+  if (scene == "Level") {
+    tw::GameObject* root = world.CreateObject("Managers");
+    world.CreateObject("MainManager", &root->transform())->AddComponent<MainManager>();
+  }
+  world.CreateObject(scene + "Stuff");
+  return true;
+}
+
+void SwitchTo(tw::World& w, const std::string& scene) {
+  w.LoadScene(scene);
+  w.StepFrame();  // the switch ends this frame
+  w.StepFrame();  // and a second holder is gone at the end of the frame that made it
+  ASSERT_EQ(w.activeSceneName(), scene);
+}
+
+std::vector<MainManager*> Holders(tw::World& w) { return w.FindObjectsOfType<MainManager>(true); }
+
+}  // namespace
+
+TEST_F(StateTest, TheStartHolderOutlivesSceneChangesAndStillSaves) {
+  // Each row: the scenes loaded after the first, in order.
+  const std::vector<std::vector<std::string>> paths = {
+      {"Menu", "Highway"}, {"Menu", "Level", "Menu"}, {"Level", "Level"}};
+  for (const std::string first : {"Start", "Level"}) {
+    for (const auto& path : paths) {
+      std::string where = first;
+      for (const auto& s : path) where += " > " + s;
+      store.DeleteAll();
+      settings.ControlType = 0;
+      tw::World w;
+      w.SetSceneBuilder(BuildScenes);
+      ASSERT_TRUE(w.LoadSceneNow(first));
+      ASSERT_EQ(Holders(w).size(), 1u) << where;
+      MainManager* holder = Holders(w)[0];
+      for (size_t i = 0; i < path.size(); ++i) {
+        // Chosen in memory before a scene that brings its own holder: that holder must not
+        // reload the store over it.
+        settings.ControlType = static_cast<int>(i) + 1;
+        SwitchTo(w, path[i]);
+        EXPECT_EQ(settings.ControlType, static_cast<int>(i) + 1) << where;
+        auto holders = Holders(w);
+        ASSERT_EQ(holders.size(), 1u) << where << ": one holder after " << path[i];
+        EXPECT_EQ(holders[0], holder) << where;
+      }
+      // Keeping a nested holder keeps none of its scene with it.
+      for (const std::string s : {"Start", "Menu", "Highway", "Level"})
+        EXPECT_EQ(w.FindIncludingInactive(s + "Stuff") != nullptr, s == path.back()) << where;
+      settings.ControlType = 2;
+      w.SendFocus(false);
+      EXPECT_EQ(Key("ControllerType"), 2) << where << ": focus loss after the scene changes";
+      settings.ControlType = 1;
+      w.Shutdown();
+      EXPECT_EQ(Key("ControllerType"), 1) << where << ": quit after the scene changes";
+    }
+  }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The types of the modules this test program links, registered before any test runs.
 #include "environment/RegisterTypes.h"
+#include "garage/RegisterTypes.h"
 #include "hud/RegisterTypes.h"
 #include "platform/app/PlatformTypes.h"
 #include "run/RegisterTypes.h"
@@ -13,5 +14,6 @@
   RegisterEnvironmentTypes();
   RegisterHudTypes();
   RegisterRunTypes();
+  RegisterGarageTypes();
   return true;
 }();

@@ -272,7 +272,14 @@ float Input::GetAxisRaw(std::string_view name) const {
 
 Vec3 Input::acceleration() const {
   if (hasSensorReading_) return sensorReading_;
-  float x = Strongest(keyboardTilt_, StickAxis(ControllerAxis::LeftX) * AxisTuning::kEmulatedTilt);
+  float x = handTilt_;
+  if (handUsed_ && !handHeld_) {
+    // A steering rule that keeps its last value on exactly 0 would otherwise never let go.
+    const float tremor = world_.time().physicsStepCount % 2 == 0 ? AxisTuning::kLevelTremor
+                                                                 : -AxisTuning::kLevelTremor;
+    x += tremor;
+    if (x == 0) x = tremor;
+  }
   return {x, 0, -1};
 }
 
@@ -289,8 +296,20 @@ void Input::UpdateAxes(float dt) {
   const float v = KeyAxis(*this, Key::Up, Key::W, Key::Down, Key::S);
   smooth(horizontal_, h);
   smooth(vertical_, v);
-  keyboardTilt_ =
-      MoveTowards(keyboardTilt_, h * AxisTuning::kEmulatedTilt, AxisTuning::kTiltRate * dt);
+  // The emulated tilt: keys tilt at a hand's pace, the stick is the hand itself.
+  const float keys = h * AxisTuning::kEmulatedTilt;
+  const float stick = StickAxis(ControllerAxis::LeftX) * AxisTuning::kEmulatedTilt;
+  handHeld_ = keys != 0 || stick != 0;
+  if (handHeld_) {
+    handUsed_ = true;
+    if (std::fabs(keys) >= std::fabs(stick))
+      handTilt_ = MoveTowards(handTilt_, keys, AxisTuning::kTiltRate * dt);
+    else
+      handTilt_ = stick;
+  } else {
+    handTilt_ *= std::exp(-dt / AxisTuning::kTiltReturnTime);
+    if (std::fabs(handTilt_) < AxisTuning::kLevelTremor * 0.01f) handTilt_ = 0;  // no denormals
+  }
 }
 
 void Input::ApplyControllerKeys() {

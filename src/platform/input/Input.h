@@ -60,9 +60,15 @@ struct AxisTuning {
   static constexpr float kSensitivity = 3.0f;  // units per second toward a held direction
   static constexpr float kGravity = 3.0f;      // units per second back to 0 when released
   static constexpr float kStickDeadZone = 0.19f;
-  static constexpr float kMouseScale = 0.1f;      // "Mouse X"/"Mouse Y" per pixel of motion
-  static constexpr float kEmulatedTilt = 0.5f;    // g reached by the keyboard tilt
-  static constexpr float kTiltRate = 2.0f;        // g per second the keyboard tilt moves
+  static constexpr float kMouseScale = 0.1f;    // "Mouse X"/"Mouse Y" per pixel of motion
+  static constexpr float kEmulatedTilt = 0.5f;  // g reached by the keyboard tilt
+  static constexpr float kTiltRate = 2.0f;      // g per second the keyboard tilt moves
+  // Released, the emulated device comes back to level as a hand brings it back: the tilt falls
+  // off with this time constant (seconds; below 1 % within a fifth of a second)...
+  static constexpr float kTiltReturnTime = 0.04f;
+  // ...to a level hand's tremor, which is never exactly 0 g and alternates every physics step,
+  // far too small to steer.
+  static constexpr float kLevelTremor = 1e-4f;
   static constexpr float kTriggerPress = 0.5f;    // a trigger counts as a held key above this...
   static constexpr float kTriggerRelease = 0.3f;  // ...until it falls below this
 };
@@ -125,8 +131,9 @@ class Input {
 
   // ---- tilt: the device's acceleration in g (x to the right of the screen, y up it, z out of
   // it; lying face up reads (0, 0, -1)). From the accelerometer where one reports; otherwise
-  // emulated: the arrow keys / A-D move x toward -0.5 / +0.5 at 2 g/s (back to 0 when released),
-  // and a controller's left stick gives x = stick × 0.5 (the larger magnitude wins).
+  // emulated: the arrow keys / A-D move x toward -0.5 / +0.5 at 2 g/s and a controller's left
+  // stick gives x = stick × 0.5 (the larger magnitude wins); once both are released x returns
+  // to level as a hand would (see AxisTuning), never reading exactly 0 again.
   Vec3 acceleration() const;
   bool hasAccelerometer() const { return hasSensorReading_; }
 
@@ -226,7 +233,9 @@ class Input {
   std::vector<Controller> controllers_;
 
   float horizontal_ = 0, vertical_ = 0;  // smoothed keyboard axes
-  float keyboardTilt_ = 0;
+  float handTilt_ = 0;                   // the emulated device's x tilt, g
+  bool handHeld_ = false;                // a key or the stick tilts it this frame
+  bool handUsed_ = false;  // it has been tilted: from then on it rests in a hand, not on a table
   Vec3 sensorReading_{0, 0, -1};
   bool hasSensorReading_ = false;
 

@@ -156,7 +156,9 @@ TEST_F(Axes, TiltIsEmulatedFromKeysAndStickUntilASensorReports) {
   EXPECT_NEAR(input.acceleration().x, 0.5f, 1e-5f);  // held at 0.5
   Key(tw::Key::D, false);
   Frames(5);
-  EXPECT_NEAR(input.acceleration().x, 0.3f, 1e-5f);
+  // Back toward level as a hand brings it back: 0.5 × e^(-0.1 s / the return time), give or take
+  // the tremor.
+  EXPECT_NEAR(input.acceleration().x, 0.5f * std::exp(-0.1f / AxisTuning::kTiltReturnTime), 2e-4f);
   Frames(20);
   input.Inject(InputEvent::ControllerAxisEvent(ControllerAxis::LeftX, -1.0f));
   world.StepFrame();
@@ -165,6 +167,37 @@ TEST_F(Axes, TiltIsEmulatedFromKeysAndStickUntilASensorReports) {
   world.StepFrame();
   EXPECT_TRUE(input.hasAccelerometer());
   EXPECT_EQ(input.acceleration(), Vec3(0.3f, -0.9f, -0.1f));
+}
+
+TEST_F(Axes, ReleasedTiltSettlesToALevelHandNeverExactlyZero) {
+  // From the keys and from the stick alike: below 1 % of the tilt within a fifth of a second, never
+  // 0 g, and the level hand's tremor alternates every step so it adds up to nothing.
+  for (bool stick : {false, true}) {
+    SCOPED_TRACE(stick ? "stick" : "keys");
+    if (stick)
+      input.Inject(InputEvent::ControllerAxisEvent(ControllerAxis::LeftX, -1.0f));
+    else
+      Key(tw::Key::A, true);
+    Frames(30);
+    const float held = input.acceleration().x;
+    EXPECT_NEAR(held, -0.5f, 1e-5f);
+    if (stick)
+      input.Inject(InputEvent::ControllerAxisEvent(ControllerAxis::LeftX, 0.0f));
+    else
+      Key(tw::Key::A, false);
+    double sum = 0;
+    for (int frame = 1; frame <= 400; ++frame) {
+      world.StepFrame();
+      const float x = input.acceleration().x;
+      ASSERT_NE(x, 0.0f) << "frame " << frame << " after the release";
+      if (frame * 0.02f >= 0.2f) {
+        EXPECT_LT(std::fabs(x), 0.01f * std::fabs(held)) << "frame " << frame;
+      }
+      if (frame * 0.02f > 1) sum += x;  // settled: what is left is the tremor
+    }
+    // 350 steps of a constant reading would add up to 350 times it.
+    EXPECT_LE(std::fabs(sum), 1.01 * AxisTuning::kLevelTremor) << "the level reading drifts";
+  }
 }
 
 TEST_F(Axes, NonFiniteControllerValuesReadZero) {
