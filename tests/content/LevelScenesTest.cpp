@@ -1,7 +1,8 @@
-// The four themed levels as shipped: each road fits its level's lane bounds and start and recycles
-// endlessly, the camera stands over the road, a run seeds traffic on the lanes, and the traffic
+// The four themed levels as shipped: the lanes fit the level's lane bounds and start, the camera
+// stands over the road, a run seeds traffic on the lanes, and the traffic
 // vehicles are complete, blink their indicators and are named so the name-keyed rules
-// (lane-change gaps, special sounds) find them.
+// (lane-change gaps, special sounds) find them. The road of every level of the build list lies
+// under the start and recycles endlessly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildListLevels.h"
 #include "ShippedContentSupport.h"
 #include "environment/LightChange.h"
 #include "environment/Visibility.h"
@@ -118,7 +120,70 @@ TEST_P(LevelScenesTest, LanesCameraAndLightsFitTheLevel) {
   EXPECT_NE(world.FindWithTag("ClickSound"), nullptr);
 }
 
-TEST_P(LevelScenesTest, TheRoadRunsUnbrokenFromBehindTheStart) {
+TEST_P(LevelScenesTest, TheRunSeedsTrafficOnTheLanes) {
+  world.StepFrame();
+  world.StepFrame();
+  GamePlayController* run = Run();
+  ASSERT_NE(run, nullptr);
+  std::vector<tw::GameObject*> cars = world.FindAllWithTag("trafficCar");
+  // Nine are placed; two that land on top of each other far ahead remove one another.
+  ASSERT_GE(cars.size(), 3u) << "the cars placed at the start";
+  for (tw::GameObject* car : cars) {
+    SCOPED_TRACE(car->name());
+    const float x = car->transform().position().x;
+    const bool onLane = std::any_of(run->Lanes.begin(), run->Lanes.end(),
+                                    [x](float lane) { return std::fabs(lane - x) < 1e-3f; });
+    EXPECT_TRUE(onLane) << "x " << x;
+    EXPECT_NEAR(car->transform().position().y, 0.0f, 1e-3f) << "wheels on the road";
+  }
+}
+
+TEST(LevelSounds, EveryLevelShowsTheFloatingOvertakeText) {
+  for (const std::string& scene : BuildListLevels()) {
+    SCOPED_TRACE(scene);
+    tw::PrefStore prefs;
+    tw::World world;
+    struct Stop {
+      tw::World& w;
+      ~Stop() { StopShippedScene(w); }  // also when an assertion leaves the loop early
+    } stop{world};
+    const std::string problem = StartShippedScene(world, prefs, scene);
+    ASSERT_TRUE(problem.empty()) << problem;
+    SoundController* sound = world.FindObjectOfType<SoundController>();
+    ASSERT_NE(sound, nullptr);
+    tw::GameObject* text = sound->overtakesGameObject.get();
+    ASSERT_NE(text, nullptr) << "overtakes would show no bonus text";
+    EXPECT_NE(text->GetComponentInChildren<tw::TextMesh>(true), nullptr);
+    // The text rises on its body; gravity would pull it down instead.
+    tw::Rigidbody* body = text->GetComponentInChildren<tw::Rigidbody>(true);
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->useGravity);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest, ::testing::ValuesIn(kLevels),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+// The road of every level of the build list.
+class LevelRoadTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    const std::string problem = StartShippedScene(world, prefs, GetParam());
+    ASSERT_TRUE(problem.empty()) << problem;
+    CarController::hasCrashed = false;
+  }
+  void TearDown() override { StopShippedScene(world); }
+
+  tw::PrefStore prefs;  // in memory
+  tw::World world;
+};
+
+TEST_P(LevelRoadTest, TheRoadRunsUnbrokenFromBehindTheStart) {
+  tw::GameObject* gc = world.Find("GameController");
+  GamePlayController* run = gc ? gc->GetComponent<GamePlayController>() : nullptr;
+  ASSERT_NE(run, nullptr);
+  ASSERT_FALSE(run->Lanes.empty());
+  const float centre = 0.5f * (run->Lanes.front() + run->Lanes.back());
   tw::GameObject* road = world.Find("Road");
   ASSERT_NE(road, nullptr);
   const int count = road->transform().childCount();
@@ -126,7 +191,7 @@ TEST_P(LevelScenesTest, TheRoadRunsUnbrokenFromBehindTheStart) {
   std::vector<float> starts;
   for (int i = 0; i < count; ++i) {
     const tw::Vec3 p = road->transform().GetChild(i)->position();
-    EXPECT_NEAR(p.x, GetParam().startX, 1e-3f) << "tile " << i << " centred on the start";
+    EXPECT_NEAR(p.x, centre, 1e-3f) << "tile " << i << " centred on the lanes";
     starts.push_back(p.z);
   }
   std::sort(starts.begin(), starts.end());
@@ -149,7 +214,7 @@ TEST_P(LevelScenesTest, TheRoadRunsUnbrokenFromBehindTheStart) {
 
 // Drives the camera down the road 5 units per pass: the road always reaches from under the
 // camera to beyond the fog, with no gap and no tile doubled up.
-TEST_P(LevelScenesTest, TheRoadRecyclesEndlesslyAheadOfTheCamera) {
+TEST_P(LevelRoadTest, TheRoadRecyclesEndlesslyAheadOfTheCamera) {
   tw::GameObject* road = world.Find("Road");
   ASSERT_NE(road, nullptr);
   auto* row = road->GetComponent<Visibility>();
@@ -175,49 +240,8 @@ TEST_P(LevelScenesTest, TheRoadRecyclesEndlesslyAheadOfTheCamera) {
   EXPECT_GT(moved, 40) << "tiles were moved ahead";
 }
 
-TEST_P(LevelScenesTest, TheRunSeedsTrafficOnTheLanes) {
-  world.StepFrame();
-  world.StepFrame();
-  GamePlayController* run = Run();
-  ASSERT_NE(run, nullptr);
-  std::vector<tw::GameObject*> cars = world.FindAllWithTag("trafficCar");
-  // Nine are placed; two that land on top of each other far ahead remove one another.
-  ASSERT_GE(cars.size(), 3u) << "the cars placed at the start";
-  for (tw::GameObject* car : cars) {
-    SCOPED_TRACE(car->name());
-    const float x = car->transform().position().x;
-    const bool onLane = std::any_of(run->Lanes.begin(), run->Lanes.end(),
-                                    [x](float lane) { return std::fabs(lane - x) < 1e-3f; });
-    EXPECT_TRUE(onLane) << "x " << x;
-    EXPECT_NEAR(car->transform().position().y, 0.0f, 1e-3f) << "wheels on the road";
-  }
-}
-
-TEST(LevelSounds, EveryLevelShowsTheFloatingOvertakeText) {
-  for (const char* scene : {"S2_Highway", "S2_City", "S2_Desert", "S2_Japan", "S2_Snow"}) {
-    SCOPED_TRACE(scene);
-    tw::PrefStore prefs;
-    tw::World world;
-    struct Stop {
-      tw::World& w;
-      ~Stop() { StopShippedScene(w); }  // also when an assertion leaves the loop early
-    } stop{world};
-    const std::string problem = StartShippedScene(world, prefs, scene);
-    ASSERT_TRUE(problem.empty()) << problem;
-    SoundController* sound = world.FindObjectOfType<SoundController>();
-    ASSERT_NE(sound, nullptr);
-    tw::GameObject* text = sound->overtakesGameObject.get();
-    ASSERT_NE(text, nullptr) << "overtakes would show no bonus text";
-    EXPECT_NE(text->GetComponentInChildren<tw::TextMesh>(true), nullptr);
-    // The text rises on its body; gravity would pull it down instead.
-    tw::Rigidbody* body = text->GetComponentInChildren<tw::Rigidbody>(true);
-    ASSERT_NE(body, nullptr);
-    EXPECT_FALSE(body->useGravity);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest, ::testing::ValuesIn(kLevels),
-                         [](const auto& info) { return std::string(info.param.scene); });
+INSTANTIATE_TEST_SUITE_P(BuildList, LevelRoadTest, ::testing::ValuesIn(BuildListLevels()),
+                         [](const auto& info) { return TestNameOf(info.param); });
 
 // The traffic vehicles of the levels' run controllers, checked as templates.
 class TrafficTemplatesTest : public ::testing::Test {
