@@ -17,6 +17,7 @@
 #include "ShippedContentSupport.h"
 #include "environment/LightChange.h"
 #include "environment/Visibility.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Content.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -158,6 +159,34 @@ TEST(LevelSounds, EveryLevelShowsTheFloatingOvertakeText) {
     tw::Rigidbody* body = text->GetComponentInChildren<tw::Rigidbody>(true);
     ASSERT_NE(body, nullptr);
     EXPECT_FALSE(body->useGravity);
+  }
+}
+
+// The skid rule only unmutes the skid source and sets its volume: the loop must already run.
+TEST(LevelSounds, EveryLevelRunsTheSkidLoopMutedFromTheStart) {
+  for (const std::string& scene : BuildListLevels()) {
+    SCOPED_TRACE(scene);
+    tw::PrefStore prefs;
+    tw::World world;
+    struct Stop {
+      tw::World& w;
+      ~Stop() { StopShippedScene(w); }
+    } stop{world};
+    const std::string problem = StartShippedScene(world, prefs, scene);
+    ASSERT_TRUE(problem.empty()) << problem;
+    world.StepFrame();
+    SoundController* sound = world.FindObjectOfType<SoundController>();
+    ASSERT_NE(sound, nullptr);
+    tw::AudioSource* skid = sound->brakesAudioControl.get();
+    ASSERT_NE(skid, nullptr);
+    ASSERT_TRUE(sound->SkidMarkSound);
+    EXPECT_EQ(skid->clip.get(), sound->SkidMarkSound.get());
+    EXPECT_TRUE(skid->loop);
+    EXPECT_TRUE(skid->isPlaying()) << "nothing starts the skid loop later";
+    EXPECT_TRUE(skid->mute) << "silent until the car skids";
+    sound->PlaySkidMarkSound(2.5f);
+    EXPECT_TRUE(skid->isPlaying());
+    EXPECT_FALSE(skid->mute);
   }
 }
 
