@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "BuildListLevels.h"
+#include "ShippedLists.h"
 #include "ShippedContentSupport.h"
 #include "environment/Visibility.h"
 #include "platform/core/World.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "BuildListLevels.h"
+#include "ShippedLists.h"
 #include "ShippedContentSupport.h"
 #include "environment/LightChange.h"
 #include "environment/Visibility.h"
@@ -317,8 +317,8 @@ TEST_F(TrafficTemplatesTest, EveryVehicleIsCompleteAndTheFleetVaries) {
     EXPECT_TRUE(body->isKinematic || body->constraints == tw::RigidbodyConstraints::FreezeAll);
     // trafficCar or its sibling ChangeLanes (which derives from it).
     EXPECT_NE(t->GetComponent<trafficCar>(), nullptr) << "a traffic behaviour";
-    for (const char* part : {"Indicator_FL", "Indicator_FR", "Indicator_FL/Indicator_BL",
-                             "Indicator_FR/Indicator_BR", "BrakeLights"}) {
+    for (const char* part : {"Indicator_FL", "Indicator_FR", "Indicator_BL",
+                             "Indicator_BR", "BrakeLights"}) {
       tw::GameObject* o = Child(t, part);
       ASSERT_NE(o, nullptr) << part;
       if (std::string(part).rfind("Indicator", 0) == 0) {
@@ -331,14 +331,16 @@ TEST_F(TrafficTemplatesTest, EveryVehicleIsCompleteAndTheFleetVaries) {
       }
     }
     EXPECT_GT(Child(t, "Indicator_FL")->transform().position().z,
-              Child(t, "Indicator_FL/Indicator_BL")->transform().position().z);
-    EXPECT_NEAR(Child(t, "Indicator_FL/Indicator_BL")->transform().position().z,
+              Child(t, "Indicator_BL")->transform().position().z);
+    EXPECT_NEAR(Child(t, "Indicator_BL")->transform().position().z,
                 -0.5f * box->size.z, 0.1f) << "rear lamps at the back";
-    // The indicator switches drive the front lamps; the rear ones ride on them.
+    // The indicator switches drive the front lamps; the rear ones follow them.
     auto* lights = t->GetComponent<LightChange>();
     ASSERT_NE(lights, nullptr);
     EXPECT_EQ(lights->LightLeft.get(), Child(t, "Indicator_FL"));
     EXPECT_EQ(lights->LightRight.get(), Child(t, "Indicator_FR"));
+    EXPECT_EQ(lights->LightLeftRear.get(), Child(t, "Indicator_BL"));
+    EXPECT_EQ(lights->LightRightRear.get(), Child(t, "Indicator_BR"));
     EXPECT_TRUE(lights->Red_Activator && lights->Green_Activator) << "an amber pulse";
   }
   EXPECT_GE(footprints.size(), 8u) << "distinct shapes and sizes";
@@ -387,7 +389,7 @@ TEST_F(TrafficTemplatesTest, IndicatorsStayDarkUntilSwitchedOn) {
   ASSERT_NE(lights, nullptr);
   EXPECT_FALSE(lights->InMenuScene());
   tw::GameObject* fl = Child(car, "Indicator_FL");
-  tw::GameObject* bl = Child(car, "Indicator_FL/Indicator_BL");
+  tw::GameObject* bl = Child(car, "Indicator_BL");
   tw::GameObject* fr = Child(car, "Indicator_FR");
   ASSERT_TRUE(fl && bl && fr);
   world.StepFrame();

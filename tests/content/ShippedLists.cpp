@@ -1,6 +1,6 @@
 // Reads the build list and the scene files of the shipped content roots, following template
-// instances into their templates, to find the level scenes.
-#include "BuildListLevels.h"
+// instances into their templates, to find the level scenes; lists template folders.
+#include "ShippedLists.h"
 
 #include <filesystem>
 #include <fstream>
@@ -95,6 +95,18 @@ const Lists& Read() {
 std::vector<std::string> BuildListScenes() { return Read().scenes; }
 std::vector<std::string> BuildListLevels() { return Read().levels; }
 std::string BuildListProblem() { return Read().problem; }
+
+std::vector<std::string> ShippedTemplates(const std::string& folder) {
+  std::set<std::string> paths;
+  for (const std::string& root : ShippedRoots()) {
+    const std::filesystem::path dir = std::filesystem::path(root) / "Resources" / folder;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+      if (e.is_regular_file() && e.path().extension() == ".json")
+        paths.insert(folder + "/" + e.path().stem().string());
+  }
+  return {paths.begin(), paths.end()};
+}
 
 std::string TestNameOf(const std::string& scene) {
   std::string out;
