@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ShippedLists.h"
 #include "ShippedContentSupport.h"
+#include "ShippedLists.h"
 #include "environment/Visibility.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefStore.h"
