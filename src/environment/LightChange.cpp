@@ -1,6 +1,7 @@
 // Indicator light animation: the off state restores the unlit colour and the recorded size; the
 // on state pulses green and blue with a sine and lets the size creep between 1× and k× its
-// recorded size, k narrowing from 3 to 1.5 over the first four seconds lit.
+// recorded size, k narrowing from 3 to 1.5 over the first four seconds lit. Rear lamps repeat
+// their side's light.
 #include "environment/LightChange.h"
 
 #include <cmath>
@@ -39,6 +40,8 @@ TW_COMPONENT(LightChange) {
   t.Field("RightLane", &LightChange::RightLane);
   t.Field("OriginalScale", &LightChange::OriginalScale);
   t.Field("MultiplierPace", &LightChange::MultiplierPace);
+  t.Field("LightLeftRear", &LightChange::LightLeftRear);
+  t.Field("LightRightRear", &LightChange::LightRightRear);
 }
 
 namespace {
@@ -54,6 +57,9 @@ void LightChange::Setup() {
     if (!InMenuScene()) left->SetActive(false);
   }
   if (tw::GameObject* right = LightRight.get()) right->SetActive(false);
+  if (tw::GameObject* rear = LightLeftRear.get()) leftRearScale_ = rear->transform().localScale();
+  if (tw::GameObject* rear = LightRightRear.get()) rightRearScale_ = rear->transform().localScale();
+  FollowLights();
   if (!LightLeft || !LightRight) {
     // Both lights are expected; a missing one is left out rather than failing every frame.
     reported_ = true;
@@ -62,23 +68,46 @@ void LightChange::Setup() {
   }
 }
 
-tw::MeshRenderer* LightChange::RendererOf(tw::GameObject* light) {
-  tw::Ref<tw::MeshRenderer>& cached = light == LightLeft.get() ? leftRenderer_ : rightRenderer_;
-  if (tw::MeshRenderer* r = cached.get(); r && r->gameObject() == light) return r;
-  cached = light->GetComponent<tw::MeshRenderer>();
+tw::MeshRenderer* LightChange::RendererOf(tw::GameObject* lamp, tw::Ref<tw::MeshRenderer>& cached) {
+  if (tw::MeshRenderer* r = cached.get(); r && r->gameObject() == lamp) return r;
+  cached = lamp->GetComponent<tw::MeshRenderer>();
   if (!cached && !reported_) {
     reported_ = true;
     tw::Log::Error("{}: the indicator light '{}' has no MeshRenderer; its colour is not shown",
-                   name(), light->name());
+                   name(), lamp->name());
   }
   return cached.get();
 }
 
+void LightChange::PaintLamp(tw::GameObject* lamp, tw::Ref<tw::MeshRenderer>& renderer,
+                            const tw::Color& c, const tw::Vec3& scale) {
+  if (!lamp) return;
+  lamp->transform().SetLocalScale(scale);
+  if (tw::MeshRenderer* r = RendererOf(lamp, renderer))
+    if (tw::Material* m = r->material(0)) m->SetColor("_Color", c);
+}
+
 void LightChange::Paint(tw::GameObject* light, const tw::Color& c, const tw::Vec3& scale) {
   if (!light) return;
-  light->transform().SetLocalScale(scale);
-  if (tw::MeshRenderer* r = RendererOf(light))
-    if (tw::Material* m = r->material(0)) m->SetColor("_Color", c);
+  const bool isLeft = light == LightLeft.get();
+  PaintLamp(light, isLeft ? leftRenderer_ : rightRenderer_, c, scale);
+  tw::GameObject* rear = (isLeft ? LightLeftRear : LightRightRear).get();
+  if (!rear || rear == light) return;
+  // The rear lamp grows and shrinks in proportion to its light.
+  const tw::Vec3& own = isLeft ? leftRearScale_ : rightRearScale_;
+  tw::Vec3 rearScale;
+  for (int a = 0; a < 3; ++a)
+    rearScale[a] = OriginalScale[a] != 0 ? own[a] * (scale[a] / OriginalScale[a]) : own[a];
+  PaintLamp(rear, isLeft ? leftRearRenderer_ : rightRearRenderer_, c, rearScale);
+}
+
+void LightChange::FollowLights() {
+  auto follow = [](tw::GameObject* rear, tw::GameObject* light) {
+    if (rear && light && rear != light && rear->activeSelf() != light->activeSelf())
+      rear->SetActive(light->activeSelf());
+  };
+  follow(LightLeftRear.get(), LightLeft.get());
+  follow(LightRightRear.get(), LightRight.get());
 }
 
 void LightChange::FrameStep() {
@@ -120,6 +149,7 @@ void LightChange::FrameStep() {
     Paint(right, c, OriginalScale);
     if (left) left->SetActive(InMenuScene() && (left->activeSelf() || LeftLane));
     if (right) right->SetActive(false);
+    FollowLights();
     offApplied_ = true;
     offColor_ = c;
     offScale_ = OriginalScale;
@@ -128,6 +158,7 @@ void LightChange::FrameStep() {
     return;
   }
   offApplied_ = false;
+  FollowLights();
   tw::GameObject* target = Target.get();
   if (!target) return;
 

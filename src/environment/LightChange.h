@@ -1,5 +1,6 @@
 // A vehicle's pair of indicator lights: while switched on, the chosen light(s) pulse in colour
-// and size; the traffic behaviours drive it through LightActivator, LeftLane and RightLane.
+// and size; the traffic behaviours drive it through LightActivator, LeftLane and RightLane. Each
+// side may have a rear lamp that shows exactly what its front lamp shows.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -28,6 +29,11 @@ class LightChange : public tw::Component {
   bool LeftLane = false, RightLane = false;                       // side switches; both: hazard
   tw::Vec3 OriginalScale{1, 1, 1};  // the left light's local scale at creation
   float MultiplierPace = 0;         // grows while lit (per second of frame time / 4)
+  // Optional rear lamps (scene-owned, each with a MeshRenderer): seen from behind, a vehicle
+  // signals with these. Each follows its side's light every frame: shown when it is shown, the
+  // same colour, and its own size at creation scaled as the light's size is to OriginalScale.
+  tw::Ref<tw::GameObject> LightLeftRear;
+  tw::Ref<tw::GameObject> LightRightRear;
 
   // The light(s) being animated; Target2 is set by the hazard state and never cleared.
   tw::GameObject* target() const { return Target.get(); }
@@ -43,13 +49,19 @@ class LightChange : public tw::Component {
  private:
   void Setup();
   void FrameStep();
-  // Colour and scale written to one light (skipped when it is absent).
+  // Colour and scale written to one light and to its rear lamp (skipped when absent).
   void Paint(tw::GameObject* light, const tw::Color& c, const tw::Vec3& scale);
-  tw::MeshRenderer* RendererOf(tw::GameObject* light);
+  void PaintLamp(tw::GameObject* lamp, tw::Ref<tw::MeshRenderer>& renderer, const tw::Color& c,
+                 const tw::Vec3& scale);
+  tw::MeshRenderer* RendererOf(tw::GameObject* lamp, tw::Ref<tw::MeshRenderer>& cached);
+  // Shows or hides each rear lamp with its side's light.
+  void FollowLights();
 
   tw::Ref<tw::GameObject> Target, Target2;
-  // Renderers of the two lights, found once.
-  tw::Ref<tw::MeshRenderer> leftRenderer_, rightRenderer_;
+  // Renderers of the lights and rear lamps, found once.
+  tw::Ref<tw::MeshRenderer> leftRenderer_, rightRenderer_, leftRearRenderer_, rightRearRenderer_;
+  // The rear lamps' local scales at creation.
+  tw::Vec3 leftRearScale_{1, 1, 1}, rightRearScale_{1, 1, 1};
   bool reported_ = false;  // a missing light or renderer has been reported
   // What the off state last wrote: while it is still what the off state would write, the lights
   // (this component's own objects) are left alone instead of being rewritten every frame.

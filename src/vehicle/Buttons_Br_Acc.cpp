@@ -1,6 +1,6 @@
 // Phone touch zones of the in-world pedals: a touch in the bottom-left quarter brakes (and wins
-// over an earlier accelerator touch), one in the bottom-right quarter accelerates, no touch at all
-// releases both.
+// over an earlier accelerator touch), one in the bottom-right quarter accelerates, lifting the
+// last finger releases both.
 #include "vehicle/Buttons_Br_Acc.h"
 
 #include <memory>
@@ -51,11 +51,19 @@ void Buttons_Br_Acc::OnStart() {
 void Buttons_Br_Acc::OnFrame() {
   const tw::Input* input = world().service<tw::Input>();
   if (!input || !input->isHandheld()) return;
-  if (input->touchCount() == 0) {
-    SetAccelerator(false);
-    ReleaseBrake();
+  // "No touch at all" counts every finger, those on the canvas HUD too: a finger holding the
+  // HUD's accelerator is not released here. The release comes once, as the last finger lifts,
+  // so the accelerator keys keep working on a handheld with a keyboard.
+  if (input->allTouches().empty()) {
+    if (fingersDown_) {
+      SetAccelerator(false);
+      ReleaseBrake();
+    }
+    fingersDown_ = false;
     return;
   }
+  fingersDown_ = true;
+  // The zones see only the fingers the HUD left to the world.
   for (int i = 0; i < input->touchCount(); ++i) {
     const tw::Touch& touch = input->GetTouch(i);
     if (touch.phase == tw::TouchPhase::Ended || touch.phase == tw::TouchPhase::Canceled) continue;

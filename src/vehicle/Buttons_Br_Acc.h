@@ -1,6 +1,6 @@
 // The touch zones of the older in-world control layout on phones: the bottom-left quarter of the
-// screen brakes, the bottom-right quarter accelerates, and the two in-world pedal buttons show
-// their pressed or released face.
+// screen brakes, the bottom-right quarter accelerates (for fingers the canvas HUD does not take),
+// and the two in-world pedal buttons show their pressed or released face.
 #pragma once
 
 #include <vector>
@@ -47,4 +47,5 @@ class Buttons_Br_Acc : public tw::Component {
                 int index, const char* field);
   bool warnedNoIndicator_ = false;
   bool warnedFaces_ = false;
+  bool fingersDown_ = false;  // a finger was on the screen in the last frame
 };

@@ -1,7 +1,8 @@
-// The four themed levels as shipped: each road fits its level's lane bounds and start and recycles
-// endlessly, the camera stands over the road, a run seeds traffic on the lanes, and the traffic
+// The four themed levels as shipped: the lanes fit the level's lane bounds and start, the camera
+// stands over the road, a run seeds traffic on the lanes, and the traffic
 // vehicles are complete, blink their indicators and are named so the name-keyed rules
-// (lane-change gaps, special sounds) find them.
+// (lane-change gaps, special sounds) find them. The road of every level of the build list lies
+// under the start and recycles endlessly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "ShippedLists.h"
 #include "ShippedContentSupport.h"
 #include "environment/LightChange.h"
 #include "environment/Visibility.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Content.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -118,7 +121,98 @@ TEST_P(LevelScenesTest, LanesCameraAndLightsFitTheLevel) {
   EXPECT_NE(world.FindWithTag("ClickSound"), nullptr);
 }
 
-TEST_P(LevelScenesTest, TheRoadRunsUnbrokenFromBehindTheStart) {
+TEST_P(LevelScenesTest, TheRunSeedsTrafficOnTheLanes) {
+  world.StepFrame();
+  world.StepFrame();
+  GamePlayController* run = Run();
+  ASSERT_NE(run, nullptr);
+  std::vector<tw::GameObject*> cars = world.FindAllWithTag("trafficCar");
+  // Nine are placed; two that land on top of each other far ahead remove one another.
+  ASSERT_GE(cars.size(), 3u) << "the cars placed at the start";
+  for (tw::GameObject* car : cars) {
+    SCOPED_TRACE(car->name());
+    const float x = car->transform().position().x;
+    const bool onLane = std::any_of(run->Lanes.begin(), run->Lanes.end(),
+                                    [x](float lane) { return std::fabs(lane - x) < 1e-3f; });
+    EXPECT_TRUE(onLane) << "x " << x;
+    EXPECT_NEAR(car->transform().position().y, 0.0f, 1e-3f) << "wheels on the road";
+  }
+}
+
+TEST(LevelSounds, EveryLevelShowsTheFloatingOvertakeText) {
+  for (const std::string& scene : BuildListLevels()) {
+    SCOPED_TRACE(scene);
+    tw::PrefStore prefs;
+    tw::World world;
+    struct Stop {
+      tw::World& w;
+      ~Stop() { StopShippedScene(w); }  // also when an assertion leaves the loop early
+    } stop{world};
+    const std::string problem = StartShippedScene(world, prefs, scene);
+    ASSERT_TRUE(problem.empty()) << problem;
+    SoundController* sound = world.FindObjectOfType<SoundController>();
+    ASSERT_NE(sound, nullptr);
+    tw::GameObject* text = sound->overtakesGameObject.get();
+    ASSERT_NE(text, nullptr) << "overtakes would show no bonus text";
+    EXPECT_NE(text->GetComponentInChildren<tw::TextMesh>(true), nullptr);
+    // The text rises on its body; gravity would pull it down instead.
+    tw::Rigidbody* body = text->GetComponentInChildren<tw::Rigidbody>(true);
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->useGravity);
+  }
+}
+
+// The skid rule only unmutes the skid source and sets its volume: the loop must already run.
+TEST(LevelSounds, EveryLevelRunsTheSkidLoopMutedFromTheStart) {
+  for (const std::string& scene : BuildListLevels()) {
+    SCOPED_TRACE(scene);
+    tw::PrefStore prefs;
+    tw::World world;
+    struct Stop {
+      tw::World& w;
+      ~Stop() { StopShippedScene(w); }
+    } stop{world};
+    const std::string problem = StartShippedScene(world, prefs, scene);
+    ASSERT_TRUE(problem.empty()) << problem;
+    world.StepFrame();
+    SoundController* sound = world.FindObjectOfType<SoundController>();
+    ASSERT_NE(sound, nullptr);
+    tw::AudioSource* skid = sound->brakesAudioControl.get();
+    ASSERT_NE(skid, nullptr);
+    ASSERT_TRUE(sound->SkidMarkSound);
+    EXPECT_EQ(skid->clip.get(), sound->SkidMarkSound.get());
+    EXPECT_TRUE(skid->loop);
+    EXPECT_TRUE(skid->isPlaying()) << "nothing starts the skid loop later";
+    EXPECT_TRUE(skid->mute) << "silent until the car skids";
+    sound->PlaySkidMarkSound(2.5f);
+    EXPECT_TRUE(skid->isPlaying());
+    EXPECT_FALSE(skid->mute);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest, ::testing::ValuesIn(kLevels),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+// The road of every level of the build list.
+class LevelRoadTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    const std::string problem = StartShippedScene(world, prefs, GetParam());
+    ASSERT_TRUE(problem.empty()) << problem;
+    CarController::hasCrashed = false;
+  }
+  void TearDown() override { StopShippedScene(world); }
+
+  tw::PrefStore prefs;  // in memory
+  tw::World world;
+};
+
+TEST_P(LevelRoadTest, TheRoadRunsUnbrokenFromBehindTheStart) {
+  tw::GameObject* gc = world.Find("GameController");
+  GamePlayController* run = gc ? gc->GetComponent<GamePlayController>() : nullptr;
+  ASSERT_NE(run, nullptr);
+  ASSERT_FALSE(run->Lanes.empty());
+  const float centre = 0.5f * (run->Lanes.front() + run->Lanes.back());
   tw::GameObject* road = world.Find("Road");
   ASSERT_NE(road, nullptr);
   const int count = road->transform().childCount();
@@ -126,7 +220,7 @@ TEST_P(LevelScenesTest, TheRoadRunsUnbrokenFromBehindTheStart) {
   std::vector<float> starts;
   for (int i = 0; i < count; ++i) {
     const tw::Vec3 p = road->transform().GetChild(i)->position();
-    EXPECT_NEAR(p.x, GetParam().startX, 1e-3f) << "tile " << i << " centred on the start";
+    EXPECT_NEAR(p.x, centre, 1e-3f) << "tile " << i << " centred on the lanes";
     starts.push_back(p.z);
   }
   std::sort(starts.begin(), starts.end());
@@ -149,7 +243,7 @@ TEST_P(LevelScenesTest, TheRoadRunsUnbrokenFromBehindTheStart) {
 
 // Drives the camera down the road 5 units per pass: the road always reaches from under the
 // camera to beyond the fog, with no gap and no tile doubled up.
-TEST_P(LevelScenesTest, TheRoadRecyclesEndlesslyAheadOfTheCamera) {
+TEST_P(LevelRoadTest, TheRoadRecyclesEndlesslyAheadOfTheCamera) {
   tw::GameObject* road = world.Find("Road");
   ASSERT_NE(road, nullptr);
   auto* row = road->GetComponent<Visibility>();
@@ -175,49 +269,8 @@ TEST_P(LevelScenesTest, TheRoadRecyclesEndlesslyAheadOfTheCamera) {
   EXPECT_GT(moved, 40) << "tiles were moved ahead";
 }
 
-TEST_P(LevelScenesTest, TheRunSeedsTrafficOnTheLanes) {
-  world.StepFrame();
-  world.StepFrame();
-  GamePlayController* run = Run();
-  ASSERT_NE(run, nullptr);
-  std::vector<tw::GameObject*> cars = world.FindAllWithTag("trafficCar");
-  // Nine are placed; two that land on top of each other far ahead remove one another.
-  ASSERT_GE(cars.size(), 3u) << "the cars placed at the start";
-  for (tw::GameObject* car : cars) {
-    SCOPED_TRACE(car->name());
-    const float x = car->transform().position().x;
-    const bool onLane = std::any_of(run->Lanes.begin(), run->Lanes.end(),
-                                    [x](float lane) { return std::fabs(lane - x) < 1e-3f; });
-    EXPECT_TRUE(onLane) << "x " << x;
-    EXPECT_NEAR(car->transform().position().y, 0.0f, 1e-3f) << "wheels on the road";
-  }
-}
-
-TEST(LevelSounds, EveryLevelShowsTheFloatingOvertakeText) {
-  for (const char* scene : {"S2_Highway", "S2_City", "S2_Desert", "S2_Japan", "S2_Snow"}) {
-    SCOPED_TRACE(scene);
-    tw::PrefStore prefs;
-    tw::World world;
-    struct Stop {
-      tw::World& w;
-      ~Stop() { StopShippedScene(w); }  // also when an assertion leaves the loop early
-    } stop{world};
-    const std::string problem = StartShippedScene(world, prefs, scene);
-    ASSERT_TRUE(problem.empty()) << problem;
-    SoundController* sound = world.FindObjectOfType<SoundController>();
-    ASSERT_NE(sound, nullptr);
-    tw::GameObject* text = sound->overtakesGameObject.get();
-    ASSERT_NE(text, nullptr) << "overtakes would show no bonus text";
-    EXPECT_NE(text->GetComponentInChildren<tw::TextMesh>(true), nullptr);
-    // The text rises on its body; gravity would pull it down instead.
-    tw::Rigidbody* body = text->GetComponentInChildren<tw::Rigidbody>(true);
-    ASSERT_NE(body, nullptr);
-    EXPECT_FALSE(body->useGravity);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest, ::testing::ValuesIn(kLevels),
-                         [](const auto& info) { return std::string(info.param.scene); });
+INSTANTIATE_TEST_SUITE_P(BuildList, LevelRoadTest, ::testing::ValuesIn(BuildListLevels()),
+                         [](const auto& info) { return TestNameOf(info.param); });
 
 // The traffic vehicles of the levels' run controllers, checked as templates.
 class TrafficTemplatesTest : public ::testing::Test {
@@ -264,8 +317,8 @@ TEST_F(TrafficTemplatesTest, EveryVehicleIsCompleteAndTheFleetVaries) {
     EXPECT_TRUE(body->isKinematic || body->constraints == tw::RigidbodyConstraints::FreezeAll);
     // trafficCar or its sibling ChangeLanes (which derives from it).
     EXPECT_NE(t->GetComponent<trafficCar>(), nullptr) << "a traffic behaviour";
-    for (const char* part : {"Indicator_FL", "Indicator_FR", "Indicator_FL/Indicator_BL",
-                             "Indicator_FR/Indicator_BR", "BrakeLights"}) {
+    for (const char* part : {"Indicator_FL", "Indicator_FR", "Indicator_BL",
+                             "Indicator_BR", "BrakeLights"}) {
       tw::GameObject* o = Child(t, part);
       ASSERT_NE(o, nullptr) << part;
       if (std::string(part).rfind("Indicator", 0) == 0) {
@@ -278,14 +331,16 @@ TEST_F(TrafficTemplatesTest, EveryVehicleIsCompleteAndTheFleetVaries) {
       }
     }
     EXPECT_GT(Child(t, "Indicator_FL")->transform().position().z,
-              Child(t, "Indicator_FL/Indicator_BL")->transform().position().z);
-    EXPECT_NEAR(Child(t, "Indicator_FL/Indicator_BL")->transform().position().z,
+              Child(t, "Indicator_BL")->transform().position().z);
+    EXPECT_NEAR(Child(t, "Indicator_BL")->transform().position().z,
                 -0.5f * box->size.z, 0.1f) << "rear lamps at the back";
-    // The indicator switches drive the front lamps; the rear ones ride on them.
+    // The indicator switches drive the front lamps; the rear ones follow them.
     auto* lights = t->GetComponent<LightChange>();
     ASSERT_NE(lights, nullptr);
     EXPECT_EQ(lights->LightLeft.get(), Child(t, "Indicator_FL"));
     EXPECT_EQ(lights->LightRight.get(), Child(t, "Indicator_FR"));
+    EXPECT_EQ(lights->LightLeftRear.get(), Child(t, "Indicator_BL"));
+    EXPECT_EQ(lights->LightRightRear.get(), Child(t, "Indicator_BR"));
     EXPECT_TRUE(lights->Red_Activator && lights->Green_Activator) << "an amber pulse";
   }
   EXPECT_GE(footprints.size(), 8u) << "distinct shapes and sizes";
@@ -334,7 +389,7 @@ TEST_F(TrafficTemplatesTest, IndicatorsStayDarkUntilSwitchedOn) {
   ASSERT_NE(lights, nullptr);
   EXPECT_FALSE(lights->InMenuScene());
   tw::GameObject* fl = Child(car, "Indicator_FL");
-  tw::GameObject* bl = Child(car, "Indicator_FL/Indicator_BL");
+  tw::GameObject* bl = Child(car, "Indicator_BL");
   tw::GameObject* fr = Child(car, "Indicator_FR");
   ASSERT_TRUE(fl && bl && fr);
   world.StepFrame();

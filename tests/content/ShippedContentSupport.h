@@ -2,6 +2,7 @@
 // tree's content and the generated meshes and sounds) and small lookups over object trees.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,10 @@ inline std::vector<std::string> ShippedRoots() {
 }
 
 // Makes `world` a headless game over the shipped content with `prefs` as the save, the shared
-// records reloaded, and loads `scene`. Returns "" or what went wrong.
-inline std::string StartShippedScene(tw::World& world, tw::PrefStore& prefs, const std::string& scene) {
+// records reloaded, runs `beforeLoad` (to choose a car, say) and loads `scene`. Returns "" or
+// what went wrong.
+inline std::string StartShippedScene(tw::World& world, tw::PrefStore& prefs, const std::string& scene,
+                                     const std::function<void()>& beforeLoad = {}) {
   tw::PrefStore::SetCurrent(&prefs);
   tw::Resources::SetRoots(ShippedRoots());
   SO_MainManager::ResetInstance();
@@ -36,6 +39,7 @@ inline std::string StartShippedScene(tw::World& world, tw::PrefStore& prefs, con
   tw::InstallInput(world, {});
   std::string error;
   if (!tw::Content::Install(world, &error)) return error;
+  if (beforeLoad) beforeLoad();
   if (!world.LoadSceneNow(scene)) return "scene " + scene + " did not load";
   return "";
 }

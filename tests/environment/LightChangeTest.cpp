@@ -1,5 +1,6 @@
 // Indicator lights: the off state, which light each switch animates, the colour formulas of the
-// lit state, the size pulse and its narrowing limit, and the menu decoration's one-time swell.
+// lit state, the size pulse and its narrowing limit, the rear lamps that repeat their side, and
+// the menu decoration's one-time swell.
 #include <cmath>
 #include <ostream>
 
@@ -15,7 +16,7 @@ namespace {
 class Lights : public EnvironmentTest {
  protected:
   // A vehicle with two light objects (each with a renderer) and authored colour values.
-  LightChange* Make(bool withLeft = true, bool withRight = true) {
+  LightChange* Make(bool withLeft = true, bool withRight = true, bool withRears = false) {
     vehicle = world.CreateObject("Van(Clone)");
     auto light = [&](const char* n, float x) {
       tw::GameObject* l = world.CreateObject(n, &vehicle->transform());
@@ -26,10 +27,20 @@ class Lights : public EnvironmentTest {
     };
     left = withLeft ? light("LeftLight", -0.8f) : nullptr;
     right = withRight ? light("RightLight", 0.8f) : nullptr;
+    if (withRears) {
+      leftRear = light("LeftRearLight", -0.8f);
+      rightRear = light("RightRearLight", 0.8f);
+      for (tw::GameObject* r : {leftRear, rightRear}) {
+        r->transform().SetLocalPosition({r->transform().localPosition().x, 0.6f, 2});
+        r->transform().SetLocalScale(kRearScale);
+      }
+    }
     // Authored values are in place before the component's creation runs.
     auto lc = std::make_unique<LightChange>();
     lc->LightLeft = left;
     lc->LightRight = right;
+    lc->LightLeftRear = leftRear;
+    lc->LightRightRear = rightRear;
     lc->PrimitiveRed = 100;
     lc->PrimitiveGreen = 150;
     lc->PrimitiveBlue = 200;
@@ -58,9 +69,13 @@ class Lights : public EnvironmentTest {
     return std::sin(static_cast<float>(world.time().time) * lc->OscilationFrequency);
   }
 
+  static constexpr tw::Vec3 kRearScale{0.4f, 0.3f, 0.1f};
+
   tw::GameObject* vehicle = nullptr;
   tw::GameObject* left = nullptr;
   tw::GameObject* right = nullptr;
+  tw::GameObject* leftRear = nullptr;
+  tw::GameObject* rightRear = nullptr;
 };
 
 const tw::Vec3 kLightScale{0.2f, 0.1f, 0.05f};
@@ -236,6 +251,48 @@ TEST_F(Lights, AMissingLightIsReportedOnceAndTheOtherStillWorks) {
   Step();
   EXPECT_FALSE(left->activeSelf());
   EXPECT_EQ(errors.size(), 1u);
+}
+
+// Each rear lamp shows what its side's light shows, at its own size scaled as the light's is.
+TEST_F(Lights, RearLampsRepeatTheirSide) {
+  LightChange* lc = Make(true, true, true);
+  EXPECT_FALSE(leftRear->activeSelf());
+  EXPECT_FALSE(rightRear->activeSelf());
+  lc->OscilationFrequency = 0.5f;  // the size grows for the first few seconds
+  lc->LightActivator = lc->LeftLane = true;
+  for (int frame = 0; frame < 60; ++frame) {
+    Step();
+    ASSERT_TRUE(leftRear->activeSelf());
+    ASSERT_FALSE(rightRear->activeSelf());
+    EXPECT_EQ(ColorOf(leftRear), ColorOf(left));
+    for (int a = 0; a < 3; ++a)
+      EXPECT_NEAR(ScaleOf(leftRear)[a] / kRearScale[a], ScaleOf(left)[a] / kLightScale[a], 1e-5f);
+  }
+  EXPECT_GT(ScaleOf(leftRear).x, kRearScale.x * 1.1f);
+  EXPECT_EQ(ScaleOf(rightRear), kRearScale);
+
+  lc->LightActivator = false;
+  Step();
+  for (tw::GameObject* r : {leftRear, rightRear}) {
+    EXPECT_FALSE(r->activeSelf());
+    EXPECT_EQ(ScaleOf(r), kRearScale);
+    ExpectColor(ColorOf(r), 50 / 255.0f, 100 / 255.0f, 150 / 255.0f, r->name().c_str());
+  }
+
+  lc->LightActivator = lc->RightLane = true;  // the hazard state: all four
+  Step(3);
+  EXPECT_TRUE(leftRear->activeSelf());
+  EXPECT_TRUE(rightRear->activeSelf());
+  EXPECT_EQ(ColorOf(rightRear), ColorOf(right));
+  EXPECT_EQ(ColorOf(rightRear), ColorOf(leftRear));
+}
+
+TEST_F(Lights, InTheMenuSceneTheLeftRearLampStaysVisibleWithTheLeftLight) {
+  world.LoadSceneNow("S1_MainMenu");
+  Make(true, true, true);
+  Step(2);
+  EXPECT_TRUE(leftRear->activeSelf());
+  EXPECT_FALSE(rightRear->activeSelf());
 }
 
 struct SwellCase {

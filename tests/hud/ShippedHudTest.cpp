@@ -129,16 +129,19 @@ TEST_F(ShippedHud, EscapeAndPPauseAndResumeAndLosingFocusPauses) {
 }
 
 TEST_F(ShippedHud, NeitherThePauseKeysNorAnyButtonLeaveTheTallyBeforeItClearsTheTotals) {
-  world.random().Seed(2);  // this seed's first run passes a checkpoint before it crashes
-  Load("S2_Highway");
-  Apply("controls", "1");
-  Apply("accel", "on");
-  Apply("autosteer", "on");
-  ASSERT_TRUE(DriveUntilCrash(600)) << "the seeded drive did not crash";
-  const int carried = GamePlayController::checkpointsCash;
-  ASSERT_GT(carried, 0) << "the seeded drive crashed before its first checkpoint, at "
-                        << GamePlayController::distanceTravelled << " km, " << world.time().time
-                        << " s";
+  // A run that passes a checkpoint before it crashes: the first seed (from 15 on) whose
+  // self-steered drive gets that far, so a change to the traffic only moves the seed.
+  int seed = 15;
+  for (;; ++seed) {
+    ASSERT_LT(seed, 45) << "no seeded drive passed a checkpoint before crashing";
+    world.random().Seed(static_cast<uint64_t>(seed));
+    Load("S2_Highway");
+    Apply("controls", "1");
+    Apply("accel", "on");
+    Apply("autosteer", "on");
+    ASSERT_TRUE(DriveUntilCrash(600)) << "the seeded drive did not crash, seed " << seed;
+    if (GamePlayController::checkpointsCash > 0) break;
+  }
   const int cash = GamePlayController::totalCash;
   int loads = 0;
   world.AddStageHandler(tw::Stage::SceneLoaded, [&loads] { ++loads; });

@@ -229,6 +229,31 @@ TEST_F(TouchZoneTest, LiftingAllFingersReleasesBothFacesTogether) {
   EXPECT_EQ(BrakeFace(), &brakeUp);
 }
 
+// A finger on the canvas HUD (its accelerator button, say) is the HUD's: the zones neither act
+// on it nor count the screen as untouched while it is down.
+TEST_F(TouchZoneTest, FingersTheCanvasTakesAreLeftToIt) {
+  input->AddProcessedListener([this] {
+    for (const tw::Touch& t : input->allTouches()) input->SetPointerConsumed(t.fingerId, true);
+  });
+  Finger(T::TouchBegin, 1, {100, 600});     // in the brake zone, but on a HUD button
+  indicator->isAccelerationPressed = true;  // as the HUD's accelerator button does
+  Step(5);
+  EXPECT_TRUE(indicator->isAccelerationPressed);
+  EXPECT_FALSE(Buttons_Br_Acc::isBrakesOn);
+  Finger(T::TouchEnd, 1, {100, 600});
+  Step(2);
+  EXPECT_FALSE(indicator->isAccelerationPressed) << "lifting the last finger releases";
+}
+
+// Releasing happens as the last finger lifts, not in every frame without one: the accelerator
+// keys still hold on a handheld with a keyboard.
+TEST_F(TouchZoneTest, WithoutFingersAHeldKeyIsNotReleased) {
+  indicator->isAccelerationPressed = true;  // the Up key is down
+  Step(5);
+  EXPECT_TRUE(indicator->isAccelerationPressed);
+  EXPECT_TRUE(AccelerationIndicator::isAccelerating);
+}
+
 TEST_F(TouchZoneTest, OnlyHandheldsUseTheZones) {
   input->SetHandheld(false);
   indicator->isAccelerationPressed = true;

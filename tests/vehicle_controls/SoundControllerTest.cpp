@@ -119,6 +119,7 @@ class SoundControllerTest : public ControlsTest {
     sc->brakesAudioControl = Source(o, "Skid", true);
     sc->brakesAudioControl->clip = sc->SkidMarkSound;
     sc->brakesAudioControl->mute = true;
+    sc->brakesAudioControl->playOnEnable = true;  // the loop runs muted, as the levels author it
     sc->overtakesWooshAudioControl = Source(o, "Woosh");
     sc->genericAudioSource = Source(o, "Generic");
     sc->audioSources = {Source(o, "A"), Source(o, "B")};

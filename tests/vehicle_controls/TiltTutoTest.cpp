@@ -1,7 +1,10 @@
-// The tilt hint: preference counter, pop-up timing, its removal after 3 s, and the "OnGameStart"
-// message to "GameController" whenever it goes away (at once from the fourth run on).
+// The tilt hint: preference counter, pop-up timing, its removal after 3 s, the "OnGameStart"
+// message to "GameController" whenever it goes away (at once from the fourth run on), and words
+// that name tilting only where the device can be tilted.
 #include "ControlsTestSupport.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/TextMesh.h"
+#include "platform/ui/Text.h"
 #include "vehicle/TiltTuto.h"
 
 using controls_test::ControlsTest;
@@ -107,4 +110,45 @@ TEST_F(TiltTutoTest, NoGameControllerIsFine) {
   Hint();
   Step();
   EXPECT_FALSE(hintObject);
+}
+
+TEST_F(TiltTutoTest, TheWordsNameTiltingOnlyWhereTheDeviceCanTilt) {
+  struct Case {
+    const char* name;
+    bool handheld, accelerometer;
+    const char* words;
+  };
+  const Case cases[] = {{"desktop", false, false, TiltTuto::kKeysText},
+                        {"handheld", true, false, TiltTuto::kTiltText},
+                        {"desktop with an accelerometer", false, true, TiltTuto::kTiltText}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs.DeleteAll();
+    input->SetHandheld(c.handheld);
+    tw::GameObject* hint = Authoring("TiltTuto");
+    tw::GameObject* box = world.CreateObject("Description", &hint->transform());
+    auto* text = world.CreateObject("Words", &box->transform())->AddComponent<tw::Text>();
+    text->text = TiltTuto::kTiltText;  // as the levels author it
+    hint->AddComponent<TiltTuto>()->description = box;
+    hint->SetActive(true);
+    if (c.accelerometer) input->Inject(tw::InputEvent::AccelerationEvent({0.1f, 0, -1}));
+    Step(2);
+    EXPECT_STREQ(text->text.c_str(), c.words);
+    world.DestroyImmediate(hint);
+  }
+}
+
+// An accelerometer that starts reporting while the hint shows changes its words at once; a 3D
+// text takes the words as a canvas text does.
+TEST_F(TiltTutoTest, TheWordsFollowAnAccelerometerThatStartsLate) {
+  tw::GameObject* hint = Authoring("TiltTuto");
+  tw::GameObject* box = world.CreateObject("Description", &hint->transform());
+  auto* text = box->AddComponent<tw::TextMesh>();
+  hint->AddComponent<TiltTuto>()->description = box;
+  hint->SetActive(true);
+  Step();
+  EXPECT_EQ(text->text, TiltTuto::kKeysText);
+  input->Inject(tw::InputEvent::AccelerationEvent({0.1f, 0, -1}));
+  Step();
+  EXPECT_EQ(text->text, TiltTuto::kTiltText);
 }

@@ -26,7 +26,7 @@ double Field(const std::string& json, const std::string& key) {
 tw::test::RunResult Drive10(const tw::test::TempDir& dir, const std::string& tag, bool pressContinue) {
   std::string input = dir.str() + "/run-" + tag + ".txt";
   std::ofstream(input) << Script() << (pressContinue ? "590 press Btn_Continue\n" : "");
-  return tw::test::RunTorqway({"sim", "--scene", "S2_Highway", "--seconds", "600", "--seed", "6",
+  return tw::test::RunTorqway({"sim", "--scene", "S2_Highway", "--seconds", "600", "--seed", "1",
                                "--input", input, "--data-dir", dir.str() + "/data-" + tag});
 }
 
