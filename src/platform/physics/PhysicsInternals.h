@@ -159,6 +159,13 @@ struct PendingNotice {
   Vec3 normalToLo{0, 0, 1};
 };
 
+// One box of a pair's side in world space, for the overlap tests of unsolved pairs.
+struct WorldBox {
+  btTransform pose;
+  btVector3 half;
+  int child = -1;  // compound child index, or -1 for a body's lone box
+};
+
 // Whether the solver has work for a pair: a movable dynamic body against anything solid.
 bool NeedsSolving(const btCollisionObject* a, const btCollisionObject* b);
 
@@ -196,6 +203,9 @@ struct PhysicsWorld::Impl {
   std::vector<TouchPair> overlapsNow, overlapsBefore;
   std::vector<PendingNotice> notices;
   std::vector<Ref<Component>> scratch;
+  // Every box of the two sides of the pair being tested; they keep their storage, so that
+  // compounds of any size take part without allocating in a steady step.
+  std::vector<WorldBox> loBoxes, hiBoxes;
   bool delivering = false;
 
   // ---- registration (component hooks)

@@ -98,12 +98,6 @@ void EraseValue(V& v, const T& x) {
 // solved pairs up to a similar distance).
 constexpr float kKeepDistance = 0.02f;
 
-struct WorldBox {
-  btTransform pose;
-  btVector3 half;
-  int child = -1;
-};
-
 // Separation of two oriented boxes along their best separating axis: positive when apart,
 // otherwise minus the penetration depth. Stops early once it exceeds `limit`. `normal` points
 // from b toward a. Works in a's frame; edge-edge axes are skipped when the boxes are aligned
@@ -173,23 +167,24 @@ btVector3 ClosestOnBox(const WorldBox& box, const btVector3& p) {
   return box.pose(local);
 }
 
-// The boxes of one side of a pair, in world space (at most `cap`); returns how many.
-int BoxesOf(const btCollisionObject* o, WorldBox* out, int cap) {
+// Every box of one side of a pair, in world space, into `out` (cleared first; its storage is
+// kept from step to step, so this allocates only when a compound is larger than any before).
+void BoxesOf(const btCollisionObject* o, std::vector<WorldBox>& out) {
+  out.clear();
   const btCollisionShape* shape = o->getCollisionShape();
   if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    out[0] = {o->getWorldTransform(),
-              static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), -1};
-    return 1;
+    out.push_back({o->getWorldTransform(),
+                   static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), -1});
+    return;
   }
-  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return 0;
+  if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return;
   const auto* compound = static_cast<const btCompoundShape*>(shape);
-  const int n = std::min(compound->getNumChildShapes(), cap);
+  const int n = compound->getNumChildShapes();
   for (int i = 0; i < n; ++i) {
     const auto* box = static_cast<const btBoxShape*>(compound->getChildShape(i));
-    out[i] = {o->getWorldTransform() * compound->getChildTransform(i),
-              box->getHalfExtentsWithMargin(), i};
+    out.push_back({o->getWorldTransform() * compound->getChildTransform(i),
+                   box->getHalfExtentsWithMargin(), i});
   }
-  return n;
 }
 
 }  // namespace
@@ -239,6 +234,8 @@ PhysicsWorld::Impl::Impl(World& w)
   overlapsBefore.reserve(16);
   notices.reserve(16);
   scratch.reserve(16);
+  loBoxes.reserve(16);
+  hiBoxes.reserve(16);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -941,27 +938,26 @@ void PhysicsWorld::Impl::TestOverlap(const btCollisionObject* o0, const btCollis
   const bool swap = r0->serial > r1->serial;
   const btCollisionObject* lo = swap ? o1 : o0;
   const btCollisionObject* hi = swap ? o0 : o1;
-  constexpr int kCap = 64;  // boxes per compound taken into account
-  WorldBox loBoxes[kCap], hiBoxes[kCap];
-  const int nLo = BoxesOf(lo, loBoxes, kCap);
-  const int nHi = BoxesOf(hi, hiBoxes, kCap);
+  BoxesOf(lo, loBoxes);
+  BoxesOf(hi, hiBoxes);
   float best = BT_LARGE_FLOAT;
-  int bestLo = -1, bestHi = -1;
+  const WorldBox* bestLo = nullptr;
+  const WorldBox* bestHi = nullptr;
   btVector3 bestNormal(0, 1, 0);
-  for (int a = 0; a < nLo; ++a)
-    for (int b = 0; b < nHi; ++b) {
+  for (const WorldBox& a : loBoxes)
+    for (const WorldBox& b : hiBoxes) {
       btVector3 normal(0, 1, 0);
-      float sep = BoxSeparation(loBoxes[a], hiBoxes[b], kKeepDistance, normal);
+      float sep = BoxSeparation(a, b, kKeepDistance, normal);
       if (sep <= kKeepDistance && sep < best) {
         best = sep;
-        bestLo = a;
-        bestHi = b;
+        bestLo = &a;
+        bestHi = &b;
         bestNormal = normal;
       }
     }
-  if (bestLo < 0) return;
-  const WorldBox& A = loBoxes[bestLo];
-  const WorldBox& B = hiBoxes[bestHi];
+  if (!bestLo) return;
+  const WorldBox& A = *bestLo;
+  const WorldBox& B = *bestHi;
   TouchPair tp;
   tp.lo = swap ? r1->serial : r0->serial;
   tp.hi = swap ? r0->serial : r1->serial;
