@@ -159,6 +159,13 @@ struct PendingNotice {
   Vec3 normalToLo{0, 0, 1};
 };
 
+// One box of a pair's side in world space, for the overlap tests of unsolved pairs.
+struct WorldBox {
+  btTransform pose;
+  btVector3 half;
+  int child = -1;  // compound child index, or -1 for a body's lone box
+};
+
 // Whether the solver has work for a pair: a movable dynamic body against anything solid.
 bool NeedsSolving(const btCollisionObject* a, const btCollisionObject* b);
 
@@ -172,6 +179,9 @@ class TwDispatcher : public btCollisionDispatcher {
   bool needsResponse(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
+// Its members are defined by concern: PhysicsWorld.cpp (construction, registration, the public
+// face), PhysicsTopology.cpp (who owns which box, statics and triggers), PhysicsBodies.cpp (a
+// body's shape, settings and pushed edits) and PhysicsStep.cpp (the step and notifications).
 struct PhysicsWorld::Impl {
   explicit Impl(World& w);
   ~Impl();
@@ -196,22 +206,25 @@ struct PhysicsWorld::Impl {
   std::vector<TouchPair> overlapsNow, overlapsBefore;
   std::vector<PendingNotice> notices;
   std::vector<Ref<Component>> scratch;
+  // Every box of the two sides of the pair being tested; they keep their storage, so that
+  // compounds of any size take part without allocating in a steady step.
+  std::vector<WorldBox> loBoxes, hiBoxes;
   bool delivering = false;
 
-  // ---- registration (component hooks)
+  // ---- registration (component hooks; PhysicsWorld.cpp)
   void Register(Rigidbody* rb);
   void Unregister(Rigidbody* rb);
   void Register(BoxCollider* c);
   void Unregister(BoxCollider* c);
 
-  // ---- sorting out who owns which box (deferred until needed)
+  // ---- sorting out who owns which box (deferred until needed; PhysicsTopology.cpp)
   void Resolve();
   BodyRec* OwnerBody(BoxCollider* c) const;
   void DetachCollider(BoxCollider* c);
   void DestroyBody(BodyRec* rec);
   void ForgetPairs(std::uint64_t serial);
 
-  // ---- bodies
+  // ---- bodies (PhysicsBodies.cpp)
   void RebuildShape(BodyRec& rec);
   void AddToWorld(BodyRec& rec);
   void RemoveFromWorld(BodyRec& rec);
@@ -221,19 +234,19 @@ struct PhysicsWorld::Impl {
   // Brings the body up to date with its components and transform. `inStep`: during the physics
   // step, which also applies pending moves; otherwise (for queries) bounds are refreshed at once.
   void SyncBody(BodyRec& rec, float step, bool inStep);
-  void PlaceBodyTriggers();
   BoxPlacement PlacementInBody(const BodyRec& rec, const BoxCollider& c) const;
-  static BoxPlacement PlacementInWorld(const BoxCollider& c);
 
-  // ---- statics and triggers
+  // ---- statics and triggers (PhysicsTopology.cpp)
+  static BoxPlacement PlacementInWorld(const BoxCollider& c);
   void PlaceStatic(StaticRec& s, const BoxPlacement& p);
   void PlaceTrigger(TriggerRec& t, const BoxPlacement& p);
   void AddTrigger(TriggerRec& t);
   void RemoveTrigger(TriggerRec& t);
 
-  // ---- the step
+  // ---- the step (PhysicsStep.cpp)
   void Step(float dt);
   void WriteBack();
+  void PlaceBodyTriggers();
   void GatherPairs();
   void TestOverlap(const btCollisionObject* o0, const btCollisionObject* o1);
   void Deliver();

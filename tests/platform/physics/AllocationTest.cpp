@@ -34,4 +34,26 @@ TEST_F(PhysicsTest, SteadyStepsDoNotAllocate) {
   EXPECT_EQ(during, 0);
 }
 
+// The boxes of a compound larger than any scratch size are gathered into storage that grew
+// once, during the warm-up.
+TEST_F(PhysicsTest, SteadyStepsWithALargeCompoundDoNotAllocate) {
+  Box("Road", {0, -0.5f, 0}, {20, 1, 2000});
+  Box("Zone", {0, 1, 50}, {20, 4, 200}, true);
+  GameObject* train = world.CreateObject("Train");
+  train->transform().SetPosition({0, 0.5f, 0});
+  Body(train)->constraints = RigidbodyConstraints::FreezeAll;
+  for (int i = 0; i < 200; ++i)
+    Box("Car" + std::to_string(i), {0, 0, static_cast<float>(i) * 1.5f}, {1, 1, 1}, false,
+        &train->transform());
+  Listen(train);
+  Steps(50);
+  long before = tw::test::AllocationCount();
+  for (int i = 0; i < 100; ++i) {
+    train->transform().Translate({0, 0, 0.1f});  // moved by its transform, as traffic is
+    physics.Step(dt());
+  }
+  long during = tw::test::AllocationCount() - before;
+  EXPECT_EQ(during, 0);
+}
+
 }  // namespace
