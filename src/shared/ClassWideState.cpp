@@ -11,6 +11,10 @@ void ResetClassWideState() {
   UIControl = UIControlState{};
   Buttons_Br_Acc = Buttons_Br_AccState{};
   carCamera = carCameraState{};
+  UiMainMenu = UiMainMenuState{};
+  ShowroomPlatformRotate = ShowroomPlatformRotateState{};
+  MouseDrag = MouseDragState{};
+  menuCarWheels = menuCarWheelsState{};
 }
 
 }  // namespace shared

@@ -5,9 +5,13 @@
 #include "shared/Buttons_Br_AccState.h"
 #include "shared/CarControllerState.h"
 #include "shared/GamePlayControllerState.h"
+#include "shared/MouseDragState.h"
+#include "shared/ShowroomPlatformRotateState.h"
 #include "shared/UIControlState.h"
 #include "shared/UiGamePlayState.h"
+#include "shared/UiMainMenuState.h"
 #include "shared/carCameraState.h"
+#include "shared/menuCarWheelsState.h"
 
 namespace shared {
 

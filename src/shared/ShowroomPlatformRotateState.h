@@ -1,0 +1,16 @@
+// Class-wide state of the showroom platform: the car-change hand-shake between the platform and
+// the garages (the canvas garage and the 3D one).
+#pragma once
+
+#include <string>
+
+namespace shared {
+
+struct ShowroomPlatformRotateState {
+  bool goDown = false;         // the platform is sinking; set by next / previous
+  bool ComeUp = false;         // the platform is rising; set by the garage after the swap
+  std::string NextOrPrevious;  // "Next" or "Previous": which way the pending swap goes
+};
+inline ShowroomPlatformRotateState ShowroomPlatformRotate;
+
+}  // namespace shared
