@@ -4,6 +4,7 @@
 #include "hud/RegisterTypes.h"
 #include "platform/app/App.h"
 #include "run/RegisterTypes.h"
+#include "sceneflow/RegisterTypes.h"
 #include "state/RegisterTypes.h"
 #include "vehicle/RegisterTypes.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   RegisterEnvironmentTypes();
   RegisterRunTypes();
   RegisterHudTypes();
+  RegisterSceneflowTypes();
   RegisterGarageTypes();
   return tw::RunApp(argc, argv);
 }

@@ -15,6 +15,7 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/GameHooks.h"
+#include "platform/app/OpenUrl.h"
 #include "platform/app/PlatformTypes.h"
 #include "platform/app/PrefsTool.h"
 #include "platform/app/SimRunner.h"
@@ -132,6 +133,9 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
     // The saved quality (Low on a fresh install) unless the command line says otherwise.
     ro.qualityLevel = o.quality.value_or(GameHooks::SavedQuality());
   }
+  // Links open in the browser only for a player at a window (not in timed picture runs).
+  SetUrlOpening(ro.backend == RenderBackend::Window && o.frames == 0 ? UrlOpening::System
+                                                                     : UrlOpening::LogOnly);
   Renderer* renderer = InstallRenderer(w, ro, &error);
   if (!renderer) return false;
   if (input) input->SetFullscreenToggle([renderer] { renderer->ToggleFullscreen(); });

@@ -1,0 +1,191 @@
+// The cash, the sales of cars and upgrades, the purchase pop-up and its confirmation. A confirmed
+// purchase writes the bought item's key together with the money, so a killed process can never
+// take the cash and forget the item.
+#include <climits>
+#include <string>
+
+#include "garage/UiMainMenu.h"
+#include "platform/core/Log.h"
+#include "platform/core/NumberFormat.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/ui/Text.h"
+#include "state/Prefs.h"
+#include "state/SO_PlayerVehicles.h"
+
+namespace {
+
+void Show(const tw::Ref<tw::GameObject>& o, bool on) {
+  if (tw::GameObject* g = o.get()) g->SetActive(on);
+}
+
+const char* StatName(UpgradeTypes stat) {
+  switch (stat) {
+    case UpgradeTypes::Speed: return "Speed";
+    case UpgradeTypes::Handling: return "Handling";
+    case UpgradeTypes::Brakes: return "Brakes";
+    case UpgradeTypes::None: break;
+  }
+  return "";
+}
+
+std::string StatKey(int carIndex, UpgradeTypes stat) {
+  return "car" + std::to_string(carIndex) + StatName(stat);
+}
+
+// The bank after a change, held to the int range (the bank is saved as an int).
+int BankAfter(int bank, long long change) {
+  const long long sum = static_cast<long long>(bank) + change;
+  if (sum > INT_MAX || sum < INT_MIN) {
+    tw::Log::Error("the bank {} {:+} is outside the int range; held at the limit", bank, change);
+    return sum > INT_MAX ? INT_MAX : INT_MIN;
+  }
+  return static_cast<int>(sum);
+}
+
+}  // namespace
+
+int UiMainMenu::UpgradeCost(UpgradeTypes stat, int v) {
+  // Wide arithmetic: a stat edited far out of range in the save must not overflow.
+  const long long sq = static_cast<long long>(v) * v / 25;
+  const long long base = stat == UpgradeTypes::Speed ? sq : (v <= 20 ? v : sq);
+  const long long cost = base * 60 / 500 * 500;
+  return cost > INT_MAX ? INT_MAX : (cost < INT_MIN ? INT_MIN : static_cast<int>(cost));
+}
+
+// ---- cash
+
+void UiMainMenu::FncChangeMoneyInBank(int val) { ChangeMoneyInBank(val, std::string(), 0); }
+
+void UiMainMenu::ChangeMoneyInBank(int val, const std::string& itemKey, int itemValue) {
+  moneyInBank = BankAfter(moneyInBank, val);
+  tw::PrefStore& prefs = tw::PrefStore::Current();
+  // The item first: should the process die between the two writes, the player keeps the item and
+  // the cash, never loses both.
+  if (!itemKey.empty()) prefs.SetInt(itemKey, itemValue);
+  prefs.SetInt(Prefs::MoneyInBank, moneyInBank);
+  if (tw::Text* t = Ui.Texts.MoneyInBank.get()) t->text = tw::FormatInt(moneyInBank);
+}
+
+// ---- sales
+
+void UiMainMenu::PurchaseVehicle(int vehicleId) {
+  SO_PlayerVehicles* cars = SO_PlayerVehicles::Instance();
+  if (!cars || vehicleId < 0 || vehicleId >= static_cast<int>(cars->ClsCars.size())) return;
+  const ClassCars& car = cars->ClsCars[static_cast<size_t>(vehicleId)];
+  if (moneyInBank < car.Price) {
+    Show(Ui.Panels.FreeCash, true);
+    Show(Ui.Panels.Buy, false);
+    return;
+  }
+  transactionCost = car.Price;
+  ItemType = ItemTypes::Car;
+  Show(Ui.Panels.Buy, true);
+  OnEnableBuyPopup();
+}
+
+void UiMainMenu::UpgradeSpeed() {
+  if (ClassCars* car = ShownCar()) StartUpgrade(UpgradeTypes::Speed, car->CurSpeed);
+}
+void UiMainMenu::UpgradeHandling() {
+  if (ClassCars* car = ShownCar()) StartUpgrade(UpgradeTypes::Handling, car->CurHandling);
+}
+void UiMainMenu::UpgradeBraking() {
+  if (ClassCars* car = ShownCar()) StartUpgrade(UpgradeTypes::Brakes, car->CurBraking);
+}
+
+void UiMainMenu::StartUpgrade(UpgradeTypes stat, int level) {
+  const int cost = UpgradeCost(stat, level);
+  if (moneyInBank < cost) {
+    Show(Ui.Panels.FreeCash, true);
+    return;
+  }
+  ItemType = ItemTypes::Upgrade;
+  UpgradeType = stat;
+  transactionCost = cost;
+  Show(Ui.Panels.Buy, true);
+  OnEnableBuyPopup();
+}
+
+void UiMainMenu::OnEnableBuyPopup() {
+  if (tw::Text* t = Ui.Texts.Cost.get()) t->text = " " + tw::FormatInt(transactionCost) + " $ ?";
+}
+
+// ---- confirmation
+
+void UiMainMenu::FncPurchaseCompleted(tw::GameObject* t) {
+  if (!t) return;
+  const std::string& n = t->name();
+  if (n == "Btn_BuyNo") {
+    ClearVariables();
+    return;
+  }
+  if (n != "Btn_BuyYes") return;
+  ClassCars* car = ShownCar();
+  const std::string carKey = car ? car->KeyName() : std::string();
+  std::string itemKey;  // written with the money
+  int itemValue = 1;
+  switch (car ? ItemType : ItemTypes::None) {
+    case ItemTypes::Car:
+      car->Unlocked = true;
+      itemKey = carKey;
+      tw::Log::Info("PURCHASED CAR");
+      break;
+    case ItemTypes::Paint:
+      if (SO_Colors* paints = car->SO_VehicleColors.get();
+          paints && paintId >= 0 && paintId < static_cast<int>(paints->ClsColors.size())) {
+        ClassColors& paint = paints->ClsColors[static_cast<size_t>(paintId)];
+        paint.Unlocked = true;
+        itemKey = carKey + paint.Name;
+        UpdateCarColor(paintId);
+      }
+      tw::Log::Info("PURCHASED PAINT");
+      break;
+    case ItemTypes::Wheels:
+      if (SO_Wheels* sets = car->SO_VehicleWheels.get();
+          sets && wheelsId >= 0 && wheelsId < static_cast<int>(sets->ClsWheels.size())) {
+        ClassWheels& set = sets->ClsWheels[static_cast<size_t>(wheelsId)];
+        set.Unlocked = true;
+        itemKey = carKey + set.Name;
+        UpdateCarWheels(wheelsId);
+      }
+      tw::Log::Info("PURCHASED WHEELS");
+      break;
+    case ItemTypes::Upgrade:
+      if (UpgradeType != UpgradeTypes::None) {
+        // The stored level plus 5 (an absent key counts as the old garage's first-run value).
+        const int absent = UpgradeType == UpgradeTypes::Speed ? 25 : 15;
+        itemKey = StatKey(carIndex, UpgradeType);
+        const int stored = tw::PrefStore::Current().GetInt(itemKey, absent);
+        itemValue = stored > INT_MAX - 5 ? INT_MAX : stored + 5;
+      }
+      UpdateCarStats();
+      tw::Log::Info("PURCHASED UPGRADE");
+      break;
+    case ItemTypes::None:
+      break;
+  }
+  FncShowCarInfo();
+  ChangeMoneyInBank(-transactionCost, itemKey, itemValue);
+  ClearVariables();
+}
+
+void UiMainMenu::UpdateCarStats() {
+  ClassCars* car = ShownCar();
+  if (car) {
+    switch (UpgradeType) {
+      case UpgradeTypes::Speed: car->CurSpeed += 5; break;
+      case UpgradeTypes::Handling: car->CurHandling += 5; break;
+      case UpgradeTypes::Brakes: car->CurBraking += 5; break;
+      case UpgradeTypes::None: break;
+    }
+  }
+  // The stat key is written with the money by the confirmation.
+  FncShowCarInfo();
+}
+
+void UiMainMenu::ClearVariables() {
+  transactionCost = 0;
+  ItemType = ItemTypes::None;
+  UpgradeType = UpgradeTypes::None;
+}

@@ -1,0 +1,12 @@
+// The module's registration list: one line per type or registration step it defines.
+#include "sceneflow/RegisterTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+
+void RegisterSceneflowTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  TW_REGISTER(UiLoading);
+  TW_REGISTER(UiLoadingSimHooks);
+}
