@@ -2,6 +2,8 @@
 // behind the car (or glide forward once the run has ended), and the four authoring presets.
 #include "vehicle/carCamera.h"
 
+#include <memory>
+
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -51,17 +53,56 @@ void carCamera::NextCameraMode() {
 
 void carCamera::disableScript() { speed = 0; }
 
+namespace {
+
+// What the camera that went last was showing, kept by its World. A replay loads the scene it
+// went with again in the same frame; the scene-loaded stage then gives the new camera that mode.
+struct LeftCameraMode {
+  long frame = -1;
+  std::string scene;
+  int mode = 3;
+};
+
+void KeepModeOnReplay(tw::World& w) {
+  LeftCameraMode* left = w.service<LeftCameraMode>();
+  if (!left || left->frame != w.time().frameCount || left->scene != w.activeSceneName()) return;
+  left->frame = -1;
+  for (carCamera* cam : w.FindObjectsOfType<carCamera>()) cam->ResumeMode(left->mode);
+}
+
+}  // namespace
+
 void carCamera::OnCreated() {
   thisTransformStatic = gameObject();
   offset = offset1;
   offsetLimit = offsetLimit1;
-  cameraMode = 3;  // every run starts close to the car
+  cameraMode = 3;  // every run starts close to the car (a replay then resumes the last mode)
   speed = 0.2f;
   myCamera = gameObject()->GetComponent<tw::Camera>();
+  tw::World& w = world();
+  if (!w.service<LeftCameraMode>()) {
+    w.SetService(std::make_shared<LeftCameraMode>());
+    w.AddStageHandler(tw::Stage::SceneLoaded, [&w] { KeepModeOnReplay(w); });
+  }
 }
 
 void carCamera::OnDestroyed() {
   if (thisTransformStatic == gameObject()) thisTransformStatic = nullptr;
+  tw::World& w = world();
+  if (LeftCameraMode* left = w.service<LeftCameraMode>())
+    *left = {w.time().frameCount, w.activeSceneName(), cameraMode};
+}
+
+void carCamera::ResumeMode(int mode) {
+  if (mode < 1 || mode > static_cast<int>(CameraModes.size())) return;
+  cameraMode = mode;
+  cameraChanged = false;
+  // Framed as that mode from the first frame rather than swinging out of the car.
+  const ClassCameraMode& m = CameraModes[static_cast<size_t>(mode - 1)];
+  offset = m.Offset;
+  offsetLimit = m.OffsetLimit;
+  transform().SetEulerAngles(m.TargetRotation);
+  if (tw::Camera* cam = myCamera.get()) cam->fieldOfView = m.FieldOfView;
 }
 
 tw::GameObject* carCamera::Mover() {

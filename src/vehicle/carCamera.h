@@ -13,6 +13,7 @@
 
 namespace tw {
 class Camera;
+class Renderable;
 }
 
 // One camera mode (a plain record). Offsets in scene units, angles and field of view in degrees.
@@ -57,6 +58,9 @@ class carCamera : public tw::Component {
 
   // The camera buttons: 1 -> 2 -> 3 -> 1; any other value is left alone.
   static void NextCameraMode();
+  // A replay (the scene reloaded, Btn_Replay) goes on in the mode the last run had: selects it
+  // and takes its offsets, angle and field of view at once. A mode CameraModes lacks is ignored.
+  void ResumeMode(int mode);
   // Ends the glide.
   void disableScript();
   // Authoring presets: replace CameraModes with three new modes.
@@ -67,12 +71,40 @@ class carCamera : public tw::Component {
   // The modes of preset 1 to 4 (empty for any other number).
   static std::vector<ClassCameraMode> PresetModes(int level);
 
+  // ---- keeping the car in sight (not authored)
+  // How much of a vehicle standing between the camera and the car stays drawn (0..1), and how
+  // fast vehicles fade out and back, in fade per second. A vehicle the camera is in or about to
+  // pass through goes at once.
+  static constexpr float kOccluderFade = 0.3f;
+  static constexpr float kFadeRate = 5.0f;
+  // Distance around the camera within which a vehicle counts as filling the view, scene units.
+  static constexpr float kCameraClearance = 0.5f;
+  // The tags of the vehicles that may stand in the way.
+  static constexpr const char* kOccluderTags[] = {"trafficCar", "opponents"};
+
   void OnCreated() override;
   void OnPhysicsStep() override;
+  void OnLateFrame() override;
+  void OnDisabled() override;
   void OnDestroyed() override;
 
  private:
+  // A vehicle that may come between the camera and the car, with its drawn parts.
+  struct Occluder {
+    tw::Ref<tw::GameObject> root;
+    std::vector<tw::Ref<tw::Renderable>> parts;
+    float fade = 1;
+  };
+
   void BlendTowardMode(float dt);
   tw::GameObject* Mover();
+  // carCameraOcclusion.cpp: fades the vehicles hiding the car from the camera.
+  void FadeOccluders(float dt);
+  void RefreshOccluders();
+  void RestoreOccluders();
   int warnedMode_ = 0;  // the mode last reported as missing from CameraModes
+  std::vector<Occluder> occluders_;
+  std::vector<tw::Ref<tw::Renderable>> targetParts_;
+  tw::Ref<tw::GameObject> occluderTarget_;  // whose parts targetParts_ holds
+  size_t occluderObjects_ = static_cast<size_t>(-1);  // object count when the lists were made
 };

@@ -1,0 +1,173 @@
+// The chase camera keeps the player's car in sight: a traffic vehicle or opponent that stands
+// between the camera and the car fades to a ghost, one the camera is inside or brushing past
+// disappears at once (no frame of a truck's side filling the screen), and each fades back once
+// it is out of the way. Drawing only: the vehicles still count as seen by the camera.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/core/World.h"
+#include "platform/render/Bounds.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderable.h"
+#include "vehicle/carCamera.h"
+
+namespace {
+
+// Whether the segment from a to b passes through the box (slab test).
+bool SegmentHitsBox(const tw::Vec3& a, const tw::Vec3& b, const tw::Bounds& box) {
+  const tw::Vec3 lo = box.min(), hi = box.max(), d = b - a;
+  float t0 = 0, t1 = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-6f) {
+      if (a[i] < lo[i] || a[i] > hi[i]) return false;
+      continue;
+    }
+    float near = (lo[i] - a[i]) / d[i], far = (hi[i] - a[i]) / d[i];
+    if (near > far) std::swap(near, far);
+    t0 = std::max(t0, near);
+    t1 = std::min(t1, far);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// The box round the meshes among `parts` (trails and particles reach far beyond a vehicle).
+bool MeshBounds(const std::vector<tw::Ref<tw::Renderable>>& parts, tw::Bounds& out) {
+  bool any = false;
+  for (const auto& ref : parts) {
+    tw::Renderable* r = ref.get();
+    tw::Bounds b;
+    if (!r || r->kind() != tw::RenderableKind::Mesh || !r->isActiveAndEnabled() ||
+        !r->WorldBounds(b))
+      continue;
+    if (any)
+      out.Encapsulate(b);
+    else
+      out = b;
+    any = true;
+  }
+  return any;
+}
+
+void Collect(tw::GameObject* root, std::vector<tw::Ref<tw::Renderable>>& parts) {
+  parts.clear();
+  for (tw::Renderable* r : root->GetComponentsInChildren<tw::Renderable>(true)) parts.emplace_back(r);
+}
+
+void SetFade(const std::vector<tw::Ref<tw::Renderable>>& parts, float fade) {
+  for (const auto& ref : parts)
+    if (tw::Renderable* r = ref.get()) r->fade = fade;
+}
+
+bool IsOccluderTag(const std::string& tag) {
+  for (const char* t : carCamera::kOccluderTags)
+    if (tag == t) return true;
+  return false;
+}
+
+}  // namespace
+
+void carCamera::RefreshOccluders() {
+  tw::World& w = world();
+  tw::GameObject* target = targetTrans.get();
+  // The list stands while no object came or went and the tagged vehicles are the listed ones
+  // (one leaving and another arriving in the same frame keeps the object count).
+  size_t tagged = 0, listed = 0;
+  for (const char* tag : kOccluderTags) tagged += w.CountWithTag(tag);
+  for (const Occluder& o : occluders_)
+    if (tw::GameObject* root = o.root.get(); root && root->activeInHierarchy() &&
+                                             IsOccluderTag(root->tag()))
+      ++listed;
+  if (w.objectCount() == occluderObjects_ && occluderTarget_ == target && tagged == listed)
+    return;
+  occluderObjects_ = w.objectCount();
+  occluderTarget_ = target;
+  if (target)
+    Collect(target, targetParts_);
+  else
+    targetParts_.clear();
+
+  std::vector<Occluder> next;
+  for (const char* tag : kOccluderTags)
+    for (tw::GameObject* root : w.FindAllWithTag(tag)) {
+      if (root == target) continue;
+      Occluder o;
+      o.root = root;
+      for (const Occluder& old : occluders_)
+        if (old.root == root) o.fade = old.fade;
+      Collect(root, o.parts);
+      next.push_back(std::move(o));
+    }
+  // A vehicle that is no longer a candidate (untagged, switched off) is drawn in full again.
+  for (const Occluder& old : occluders_) {
+    tw::GameObject* root = old.root.get();
+    if (!root) continue;
+    const bool kept = std::any_of(next.begin(), next.end(),
+                                  [root](const Occluder& o) { return o.root == root; });
+    if (!kept) SetFade(old.parts, 1);
+  }
+  occluders_ = std::move(next);
+}
+
+void carCamera::RestoreOccluders() {
+  for (Occluder& o : occluders_) {
+    o.fade = 1;
+    SetFade(o.parts, 1);
+  }
+  occluders_.clear();
+  targetParts_.clear();
+  occluderTarget_ = nullptr;
+  occluderObjects_ = static_cast<size_t>(-1);
+}
+
+void carCamera::FadeOccluders(float dt) {
+  RefreshOccluders();
+  tw::GameObject* eye = myCamera ? myCamera->gameObject() : gameObject();
+  const tw::Vec3 camera = eye->transform().position();
+  tw::Bounds car;
+  const bool haveCar = targetTrans.get() && MeshBounds(targetParts_, car);
+
+  // Lines of sight from the camera to the middle and to points near the corners of the car.
+  std::array<tw::Vec3, 9> sights{};
+  if (haveCar) {
+    sights[0] = car.center;
+    for (int i = 0; i < 8; ++i) {
+      const tw::Vec3 sign((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1);
+      sights[static_cast<size_t>(i) + 1] = car.center + sign * car.extents * 0.75f;
+    }
+  }
+
+  const float step = kFadeRate * std::max(0.0f, dt);
+  for (Occluder& o : occluders_) {
+    tw::GameObject* root = o.root.get();
+    if (!root) continue;
+    float want = 1;
+    tw::Bounds box;
+    if (haveCar && root->activeInHierarchy() && MeshBounds(o.parts, box)) {
+      tw::Bounds near = box;
+      near.extents += tw::Vec3(kCameraClearance);
+      if (near.Contains(camera)) {
+        want = 0;
+      } else {
+        for (const tw::Vec3& p : sights)
+          if (SegmentHitsBox(camera, p, box)) {
+            want = kOccluderFade;
+            break;
+          }
+      }
+    }
+    // Out of the way at once when the camera is in it; every other change is a short fade.
+    if (want == 0)
+      o.fade = 0;
+    else if (o.fade < want)
+      o.fade = std::min(want, o.fade + step);
+    else
+      o.fade = std::max(want, o.fade - step);
+    SetFade(o.parts, o.fade);
+  }
+}
+
+void carCamera::OnLateFrame() { FadeOccluders(world().time().deltaTime); }
+
+void carCamera::OnDisabled() { RestoreOccluders(); }
