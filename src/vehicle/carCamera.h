@@ -72,13 +72,15 @@ class carCamera : public tw::Component {
   static std::vector<ClassCameraMode> PresetModes(int level);
 
   // ---- keeping the car in sight (not authored)
-  // How much of a vehicle standing between the camera and the car stays drawn (0..1), and how
-  // fast vehicles fade out and back, in fade per second. A vehicle the camera is in or about to
-  // pass through goes at once.
+  // How much of a vehicle standing between the camera and the car, or right beside the camera,
+  // stays drawn (0..1), and how fast vehicles fade out and back, in fade per second. A vehicle
+  // the camera is in or about to pass through goes at once.
   static constexpr float kOccluderFade = 0.3f;
   static constexpr float kFadeRate = 5.0f;
-  // Distance around the camera within which a vehicle counts as filling the view, scene units.
+  // Distances from the camera to a vehicle's box, scene units: closer than the clearance it
+  // would fill the view and is not drawn; closer than the near distance it is a ghost.
   static constexpr float kCameraClearance = 0.5f;
+  static constexpr float kNearDistance = 1.5f;
   // The tags of the vehicles that may stand in the way.
   static constexpr const char* kOccluderTags[] = {"trafficCar", "opponents"};
 

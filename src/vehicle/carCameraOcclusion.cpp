@@ -1,7 +1,8 @@
 // The chase camera keeps the player's car in sight: a traffic vehicle or opponent that stands
-// between the camera and the car fades to a ghost, one the camera is inside or brushing past
-// disappears at once (no frame of a truck's side filling the screen), and each fades back once
-// it is out of the way. Drawing only: the vehicles still count as seen by the camera.
+// between the camera and the car, or passes right beside the camera, fades to a ghost; one the
+// camera is inside or brushing past disappears at once (no frame of a truck's side filling the
+// screen); each fades back once it is out of the way. Drawing only: the vehicles still count as
+// seen by the camera.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -30,6 +31,12 @@ bool SegmentHitsBox(const tw::Vec3& a, const tw::Vec3& b, const tw::Bounds& box)
     if (t0 > t1) return false;
   }
   return true;
+}
+
+// How far a point is from a box (0 inside it).
+float DistanceToBox(const tw::Vec3& p, const tw::Bounds& box) {
+  const tw::Vec3 outside = glm::max(glm::abs(p - box.center) - box.extents, tw::Vec3(0));
+  return glm::length(outside);
 }
 
 // The box round the meshes among `parts` (trails and particles reach far beyond a vehicle).
@@ -145,10 +152,11 @@ void carCamera::FadeOccluders(float dt) {
     float want = 1;
     tw::Bounds box;
     if (haveCar && root->activeInHierarchy() && MeshBounds(o.parts, box)) {
-      tw::Bounds near = box;
-      near.extents += tw::Vec3(kCameraClearance);
-      if (near.Contains(camera)) {
+      const float distance = DistanceToBox(camera, box);
+      if (distance < kCameraClearance) {
         want = 0;
+      } else if (distance < kNearDistance) {
+        want = kOccluderFade;
       } else {
         for (const tw::Vec3& p : sights)
           if (SegmentHitsBox(camera, p, box)) {

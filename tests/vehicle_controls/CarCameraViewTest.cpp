@@ -68,6 +68,8 @@ TEST_F(CarCameraView, OnlyVehiclesInTheWayFade) {
        carCamera::kOccluderFade},
       {"a truck the camera is in", "trafficCar", {0.5f, 1, -7}, {1.4f, 2.5f, 6}, 0},
       {"a truck brushing past the camera", "trafficCar", {0.9f, 1, -8}, {1, 2, 4}, 0},
+      {"a bus right beside the camera", "trafficCar", {2, 1, -8}, {1.4f, 2.5f, 6},
+       carCamera::kOccluderFade},
       {"a truck in the next lane", "trafficCar", {3.5f, 1, -4}, {1.4f, 2, 6}, 1},
       {"a truck ahead of the car", "trafficCar", {0, 1, 8}, {1.4f, 2, 6}, 1},
       {"a truck behind the camera", "trafficCar", {0, 1, -16}, {1.4f, 2, 6}, 1},

@@ -167,6 +167,8 @@ int Session::Play(const AppOptions& o) {
     script.ApplyDue(w, o.frames > 0 ? (frame + 1) * w.time().fixedDeltaTime
                                     : std::chrono::duration<double>(now - first).count());
     w.Frame(dt);
+    if (const char* dbg = std::getenv("TW_DEBUG_SHOTS"); dbg && renderer && frame % std::atoi(dbg) == 0 && frame >= std::atoi(std::getenv("TW_DEBUG_FROM")))
+      renderer->Screenshot(fmt::format("/tmp/rv/seq/f{:05d}.png", frame));
     if (w.TakeSceneLoadFailure()) return 1;
     if (o.frames > 0 && frame + 1 >= o.frames) {
       if (!o.screenshot.empty() && renderer && !renderer->Screenshot(o.screenshot)) return 1;
