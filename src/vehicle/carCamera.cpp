@@ -124,7 +124,7 @@ void carCamera::BlendTowardMode(float dt) {
     return;
   }
   const ClassCameraMode& m = CameraModes[static_cast<size_t>(cameraMode - 1)];
-  offset = tw::Lerp(offset, m.Offset, 2 * dt);
+  offset = tw::Lerp(offset, ModeOffset(m), 2 * dt);
   offsetLimit = tw::Lerp(offsetLimit, m.OffsetLimit, 2 * dt);
   // Plain numeric interpolation of the angles as reported (0 to 360), axis by axis.
   const tw::Vec3 e = transform().eulerAngles();
@@ -135,8 +135,34 @@ void carCamera::BlendTowardMode(float dt) {
     cam->fieldOfView = tw::Lerp(cam->fieldOfView, m.FieldOfView, 2 * dt);
 }
 
+tw::Vec3 carCamera::ModeOffset(const ClassCameraMode& m) const {
+  tw::Vec3 goal = m.Offset;
+  const tw::GameObject* car = viewedTarget_.get();
+  const tw::GameObject* point = inCarView_.get();
+  if (cameraMode == 3 && car && point) {
+    // World values: a level may scale the car. offset.y is a height, offset.z a distance ahead.
+    const tw::Vec3 eye = point->transform().position();
+    goal.y = eye.y;
+    goal.z = eye.z - car->transform().position().z;
+  }
+  return goal;
+}
+
+void carCamera::FollowTarget() {
+  tw::GameObject* car = targetTrans.get();
+  if (viewedTarget_ == car) return;
+  viewedTarget_ = car;
+  tw::Transform* point = car ? car->transform().Find(kInCarViewName) : nullptr;
+  inCarView_ = point ? point->gameObject() : nullptr;
+  if (!inCarView_ || cameraMode != 3 || cameraMode > static_cast<int>(CameraModes.size())) return;
+  const tw::Vec3 goal = ModeOffset(CameraModes[2]);
+  offset.y = goal.y;
+  offset.z = goal.z;
+}
+
 void carCamera::OnPhysicsStep() {
   const float dt = world().time().deltaTime;
+  FollowTarget();
   BlendTowardMode(dt);
 
   tw::Transform& mover = Mover()->transform();

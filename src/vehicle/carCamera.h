@@ -71,6 +71,11 @@ class carCamera : public tw::Component {
   // The modes of preset 1 to 4 (empty for any other number).
   static std::vector<ClassCameraMode> PresetModes(int level);
 
+  // A car template may carry a child of this name: it marks where the in-car view (mode 3) sits
+  // for that car, its height and its distance ahead of the car taking the place of mode 3's
+  // Offset y and z (cars differ in height far more than one level-wide value can serve).
+  static constexpr const char* kInCarViewName = "InCarView";
+
   // ---- keeping the car in sight (not authored)
   // How much of a vehicle standing between the camera and the car, or right beside the camera,
   // stays drawn (0..1), and how fast vehicles fade out and back, in fade per second. A vehicle
@@ -100,11 +105,18 @@ class carCamera : public tw::Component {
 
   void BlendTowardMode(float dt);
   tw::GameObject* Mover();
+  // The offset mode m blends toward: its Offset, with the car's in-car point in mode 3.
+  tw::Vec3 ModeOffset(const ClassCameraMode& m) const;
+  // Looks up the car's in-car point when the target changes; a new car in mode 3 is viewed
+  // from its own point at once.
+  void FollowTarget();
   // carCameraOcclusion.cpp: fades the vehicles hiding the car from the camera.
   void FadeOccluders(float dt);
   void RefreshOccluders();
   void RestoreOccluders();
   int warnedMode_ = 0;  // the mode last reported as missing from CameraModes
+  tw::Ref<tw::GameObject> viewedTarget_;  // the target whose in-car point is looked up
+  tw::Ref<tw::GameObject> inCarView_;     // that target's in-car point, if it has one
   std::vector<Occluder> occluders_;
   std::vector<tw::Ref<tw::Renderable>> targetParts_;
   tw::Ref<tw::GameObject> occluderTarget_;  // whose parts targetParts_ holds

@@ -1,8 +1,8 @@
-// The chase camera keeps the player's car in sight: a traffic vehicle or opponent that stands
-// between the camera and the car, or passes right beside the camera, fades to a ghost; one the
-// camera is inside or brushing past disappears at once (no frame of a truck's side filling the
-// screen); each fades back once it is out of the way. Drawing only: the vehicles still count as
-// seen by the camera.
+// The chase camera keeps the player's car in sight: in the chase views a traffic vehicle or
+// opponent that stands between the camera and the car, or passes right beside the camera, fades
+// to a ghost; in every view one the camera is inside or brushing past disappears at once (no
+// frame of a truck's side filling the screen); each fades back once it is out of the way.
+// Drawing only: the vehicles still count as seen by the camera.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -145,6 +145,9 @@ void carCamera::FadeOccluders(float dt) {
     }
   }
 
+  // From inside the car (mode 3) the car hides nothing and the vehicle just ahead is the one
+  // to watch: only one the camera is inside goes.
+  const bool chase = cameraMode == 1 || cameraMode == 2;
   const float step = kFadeRate * std::max(0.0f, dt);
   for (Occluder& o : occluders_) {
     tw::GameObject* root = o.root.get();
@@ -155,6 +158,8 @@ void carCamera::FadeOccluders(float dt) {
       const float distance = DistanceToBox(camera, box);
       if (distance < kCameraClearance) {
         want = 0;
+      } else if (!chase) {
+        want = 1;
       } else if (distance < kNearDistance) {
         want = kOccluderFade;
       } else {

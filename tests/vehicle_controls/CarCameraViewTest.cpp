@@ -141,6 +141,66 @@ TEST_F(CarCameraView, AVehicleThatStopsBeingTrafficIsDrawnInFull) {
   EXPECT_EQ(FadeOf(a), 1);
 }
 
+// The in-car view sits where the car's template marks it: at once when the car arrives, scaled
+// with the car, and the blend out to the other modes and back follows the usual rule.
+TEST_F(CarCameraView, TheInCarViewSitsAtTheCarsOwnPoint) {
+  struct Case {
+    const char* name;
+    float scale;
+    tw::Vec3 expected;  // camera position for a car at (1, 0, 50)
+  };
+  const Case cases[] = {{"as authored", 1, {1, 0.9f, 50.4f}}, {"a car scaled down", 0.5f, {1, 0.45f, 50.2f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    carCamera::cameraMode = 3;
+    tw::GameObject* other = Vehicle("Kestrel(Clone)", "Player", {1, 0, 50}, {1, 0.6f, 2.4f});
+    other->transform().SetLocalScale(tw::Vec3(c.scale));
+    tw::GameObject* point = world.CreateObject(carCamera::kInCarViewName, &other->transform());
+    point->transform().SetLocalPosition({0, 0.9f, 0.4f});
+    cam->targetTrans = other;
+    Step();
+    const tw::Vec3 p = cam->transform().position();
+    EXPECT_NEAR(p.x, c.expected.x, 1e-4f);
+    EXPECT_NEAR(p.y, c.expected.y, 1e-4f);
+    EXPECT_NEAR(p.z, c.expected.z, 1e-4f);
+    Step(50);  // no drift toward the level's own mode 3 offsets
+    EXPECT_NEAR(cam->transform().position().y, c.expected.y, 1e-4f);
+    // Out to mode 1: the height blends from the car's point toward mode 1's (factor 2Δt).
+    carCamera::NextCameraMode();
+    Step();
+    const float m1 = cam->CameraModes[0].Offset.y;
+    EXPECT_NEAR(cam->offset.y, c.expected.y + (m1 - c.expected.y) * 0.04f, 1e-4f);
+    Step(200);
+    EXPECT_NEAR(cam->offset.y, m1, 1e-3f);
+    // And back in: toward the car's point again.
+    carCamera::cameraMode = 3;
+    Step(300);
+    EXPECT_NEAR(cam->transform().position().y, c.expected.y, 1e-3f);
+    world.DestroyImmediate(other);
+  }
+}
+
+TEST_F(CarCameraView, FromInsideTheCarOnlyAVehicleTheCameraIsInGoes) {
+  carCamera::cameraMode = 3;
+  Step(100);
+  const tw::Vec3 eye = cam->transform().position();
+  tw::GameObject* ahead = Vehicle("Truck", "trafficCar", eye + tw::Vec3(0, 0, 2.5f), {1.4f, 2, 3});
+  tw::GameObject* beside = Vehicle("Bus", "trafficCar", eye + tw::Vec3(1.8f, 0, 0), {1.4f, 2, 6});
+  Step(25);
+  EXPECT_EQ(FadeOf(ahead), 1) << "the vehicle about to be hit stays in full";
+  EXPECT_EQ(FadeOf(beside), 1);
+  beside->transform().SetPosition(eye + tw::Vec3(0.8f, 0, 0));
+  Step();
+  EXPECT_EQ(FadeOf(beside), 0);
+}
+
+TEST_F(CarCameraView, ACarWithoutAnInCarPointUsesTheLevelsModeThree) {
+  carCamera::cameraMode = 3;
+  Step(300);
+  EXPECT_NEAR(cam->transform().position().y, cam->CameraModes[2].Offset.y, 1e-3f);
+  EXPECT_NEAR(cam->offset.z, cam->CameraModes[2].Offset.z, 1e-3f);
+}
+
 // A chase camera like the levels' (the highway's modes for "Level", preset 1 for the others).
 void BuildChaseCamera(tw::World& w, const std::string& scene) {
   tw::GameObject* o = w.CreateObject("Main Camera");

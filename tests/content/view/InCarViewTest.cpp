@@ -1,0 +1,155 @@
+// The in-car view (camera mode 3) of every shipped level with every catalogue car, drawn
+// offscreen at a landscape and a portrait window: the car's own body (the hood, the pillars)
+// covers only a modest share of the picture, so the road ahead reads.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ShippedContentSupport.h"
+#include "platform/content/Scenes.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "run/GamePlayController.h"
+#include "state/Prefs.h"
+#include "vehicle/carCamera.h"
+
+namespace content_test {
+namespace {
+
+constexpr int kCarLayer = 31;
+const tw::Color kBackdrop{1, 0, 1, 1};  // a colour no car has
+// At most this share of the view is the car itself.
+constexpr double kMaxCovered = 0.15;
+
+struct Size {
+  int w, h;
+};
+constexpr Size kSizes[] = {{1280, 720}, {720, 1280}};
+
+void OnLayer(tw::GameObject* o, int layer) {
+  o->SetLayer(layer);
+  for (int i = 0; i < o->transform().childCount(); ++i)
+    OnLayer(o->transform().GetChild(i)->gameObject(), layer);
+}
+
+double CoveredShare(const tw::PixelImage& img) {
+  long covered = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const tw::Color c = img.At(x, y);
+      if (std::abs(c.r - kBackdrop.r) + std::abs(c.g - kBackdrop.g) + std::abs(c.b - kBackdrop.b) >
+          0.05f)
+        ++covered;
+    }
+  return static_cast<double>(covered) / (static_cast<double>(img.width) * img.height);
+}
+
+// One level with the selected car, drawn by a small offscreen renderer. Returns "" or the reason
+// the level cannot be measured (not a driving level, or it failed to load).
+class InCarView {
+ public:
+  std::string Start(const std::string& scene, int car) {
+    tw::RenderOptions o;
+    o.backend = tw::RenderBackend::Offscreen;
+    o.width = kSizes[0].w;
+    o.height = kSizes[0].h;
+    o.qualityLevel = 1;  // no shadows: only coverage counts
+    std::string error;
+    renderer = tw::InstallRenderer(world, o, &error);
+    if (!renderer) return error;
+    // StartShippedScene, with the car chosen before the run places it.
+    tw::PrefStore::SetCurrent(&prefs);
+    tw::Resources::SetRoots(ShippedRoots());
+    SO_MainManager::ResetInstance();
+    SO_PlayerVehicles::ResetInstance();
+    world.MakeCurrent();
+    tw::InstallPhysics(world);
+    tw::InstallTweens(world);
+    tw::InstallInput(world, {});
+    if (!tw::Content::Install(world, &error)) return error;
+    SO_PlayerVehicles::Instance()->CurVehicleId = car;
+    if (!world.LoadSceneNow(scene)) return "scene " + scene + " did not load";
+    return "";
+  }
+  ~InCarView() { StopShippedScene(world); }
+
+  // The car's share of the view at each size, once the camera has settled in mode 3; empty
+  // when the scene has no run and chase camera.
+  std::vector<double> Measure() {
+    tw::GameObject* gc = world.Find("GameController");
+    auto* run = gc ? gc->GetComponent<GamePlayController>() : nullptr;
+    tw::GameObject* camObject = world.FindWithTag("MainCamera");
+    auto* chase = camObject ? camObject->GetComponent<carCamera>() : nullptr;
+    if (!run || !chase) return {};
+    // Nothing but the car is drawn, from the start (the settling frames cost nothing then).
+    auto* cam = camObject->GetComponent<tw::Camera>();
+    cam->cullingMask = 1 << kCarLayer;
+    world.StepFrame();  // the run replaces the placeholder with the selected car
+    tw::GameObject* car = run->playerObj.get();
+    EXPECT_NE(car, nullptr);
+    if (!car) return {};
+    OnLayer(car, kCarLayer);
+    // The run starts in mode 3 at its authored offsets, angle and field of view.
+    for (int i = 0; i < 4; ++i) world.StepFrame();
+    EXPECT_EQ(carCamera::cameraMode, 3);
+    EXPECT_NEAR(cam->fieldOfView, chase->CameraModes[2].FieldOfView, 0.5f);
+    cam->clearFlags = tw::CameraClear::SolidColor;
+    cam->backgroundColor = kBackdrop;
+    std::vector<double> shares;
+    for (const Size& s : kSizes) {
+      renderer->SetResolution(s.w, s.h, false);
+      world.StepFrame();
+      tw::PixelImage img;
+      EXPECT_TRUE(renderer->ReadPixels(img));
+      shares.push_back(CoveredShare(img));
+    }
+    return shares;
+  }
+
+  tw::PrefStore prefs;  // in memory
+  tw::World world;
+  tw::Renderer* renderer = nullptr;
+};
+
+TEST(InCarView, TheCarCoversAModestShareOfTheViewInBothOrientations) {
+  std::vector<std::string> scenes;
+  std::string error;
+  tw::Resources::SetRoots(ShippedRoots());
+  ASSERT_TRUE(tw::Scenes::ReadBuildList(&scenes, &error)) << error;
+  size_t cars = 0;
+  {
+    tw::PrefStore prefs;
+    tw::World world;
+    ASSERT_EQ(StartShippedScene(world, prefs, scenes.front()), "");
+    cars = SO_PlayerVehicles::Instance()->ClsCars.size();
+    StopShippedScene(world);
+  }
+  ASSERT_GT(cars, 0u);
+  int levels = 0;
+  for (const std::string& scene : scenes) {
+    bool level = false;
+    for (size_t car = 0; car < cars; ++car) {
+      InCarView view;
+      const std::string problem = view.Start(scene, static_cast<int>(car));
+      ASSERT_EQ(problem, "") << scene;
+      const std::string name = SO_PlayerVehicles::Instance()->SelectedCar()->PlayerCar->name();
+      const std::vector<double> shares = view.Measure();
+      if (shares.empty()) break;  // not a driving level
+      level = true;
+      for (size_t i = 0; i < shares.size(); ++i) {
+        std::printf("%-12s %-10s %4dx%-4d covered %4.1f %%\n", scene.c_str(), name.c_str(),
+                    kSizes[i].w, kSizes[i].h, shares[i] * 100);
+        EXPECT_LE(shares[i], kMaxCovered)
+            << scene << ", " << name << " at " << kSizes[i].w << "x" << kSizes[i].h;
+        EXPECT_GT(shares[i], 0.01) << scene << ", " << name << ": the hood is still in view";
+      }
+    }
+    levels += level;
+  }
+  EXPECT_GE(levels, 5) << "every level of the build list is measured";
+}
+
+}  // namespace
+}  // namespace content_test
