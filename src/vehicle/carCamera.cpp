@@ -165,10 +165,9 @@ void carCamera::OnPhysicsStep() {
   FollowTarget();
   BlendTowardMode(dt);
 
-  tw::Transform& mover = Mover()->transform();
   tw::GameObject* target = targetTrans.get();
   if (GamePlayController::isGameEnded || !target) {
-    mover.Translate(tw::kForward * speed, tw::Space::Self);
+    Mover()->transform().Translate(tw::kForward * speed, tw::Space::Self);
     if (!justOnce) {
       justOnce = true;
       Invoke("disableScript", 0.4f);
@@ -176,16 +175,33 @@ void carCamera::OnPhysicsStep() {
     return;
   }
 
-  const tw::Vec3 car = target->transform().position();
-  if (cameraMode == 3) {
-    mover.SetPosition({car.x, offset.y, car.z + offset.z});
-  } else if (cameraMode == 1 || cameraMode == 2) {
+  if (cameraMode == 1 || cameraMode == 2) {
     float rest = offsetLimit.z;
     if (AccelerationIndicator::isAccelerating)
       rest = offsetLimit.z - accCameraOff;
     else if (CarController::actualSpeed > 2.2f)
       rest = offsetLimit.z + brakeCameraOff;
     offset.z = tw::Lerp(offset.z, rest, 4 * dt);
+  }
+  PlaceAtCar();
+}
+
+void carCamera::OnLateFrame() {
+  // The physics steps of this frame moved the car after the camera was placed: place it again
+  // so the frame shows the camera where its mode has it, not one step behind (at speed that is
+  // the difference between a view over the hood and one from inside the cabin).
+  if (!GamePlayController::isGameEnded) PlaceAtCar();
+  FadeOccluders(world().time().deltaTime);
+}
+
+void carCamera::PlaceAtCar() {
+  tw::GameObject* target = targetTrans.get();
+  if (!target) return;
+  tw::Transform& mover = Mover()->transform();
+  const tw::Vec3 car = target->transform().position();
+  if (cameraMode == 3) {
+    mover.SetPosition({car.x, offset.y, car.z + offset.z});
+  } else if (cameraMode == 1 || cameraMode == 2) {
     // A quarter of the car's lateral movement: the camera stays over the road.
     mover.SetPosition({offset.x + 0.25f * car.x, offset.y, car.z + offset.z});
   }

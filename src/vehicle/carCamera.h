@@ -105,6 +105,8 @@ class carCamera : public tw::Component {
 
   void BlendTowardMode(float dt);
   tw::GameObject* Mover();
+  // Puts the camera behind (modes 1, 2) or at (mode 3) the car where the car is now.
+  void PlaceAtCar();
   // The offset mode m blends toward: its Offset, with the car's in-car point in mode 3.
   tw::Vec3 ModeOffset(const ClassCameraMode& m) const;
   // Looks up the car's in-car point when the target changes; a new car in mode 3 is viewed

@@ -181,6 +181,4 @@ void carCamera::FadeOccluders(float dt) {
   }
 }
 
-void carCamera::OnLateFrame() { FadeOccluders(world().time().deltaTime); }
-
 void carCamera::OnDisabled() { RestoreOccluders(); }

@@ -9,6 +9,14 @@ using controls_test::ControlsTest;
 
 namespace {
 
+// Drives its object ahead in physics steps that come after the camera's, as the car's motion
+// does (the physics world moves the car once every hook has run).
+class DriveAhead : public tw::Component {
+ public:
+  float perStep = 0;
+  void OnPhysicsStep() override { transform().Translate({0, 0, perStep}); }
+};
+
 class CarCameraView : public ControlsTest {
  protected:
   // A camera following a 1 x 0.6 x 2.4 car at the origin from (0, 1.8, -8), mode 1 of preset 1
@@ -192,6 +200,19 @@ TEST_F(CarCameraView, FromInsideTheCarOnlyAVehicleTheCameraIsInGoes) {
   beside->transform().SetPosition(eye + tw::Vec3(0.8f, 0, 0));
   Step();
   EXPECT_EQ(FadeOf(beside), 0);
+}
+
+TEST_F(CarCameraView, TheFrameShowsTheCameraWhereTheCarIsNowNotOneStepBehind) {
+  for (int mode : {3, 1, 2}) {
+    SCOPED_TRACE(mode);
+    carCamera::cameraMode = mode;
+    auto* drive = car->AddComponent<DriveAhead>();
+    drive->perStep = 0.6f;  // 30 units a second
+    Step(100);
+    const float gap = cam->transform().position().z - car->transform().position().z;
+    EXPECT_NEAR(gap, cam->offset.z, 1e-3f);
+    world.DestroyImmediate(drive);
+  }
 }
 
 TEST_F(CarCameraView, ACarWithoutAnInCarPointUsesTheLevelsModeThree) {

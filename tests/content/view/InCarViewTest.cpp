@@ -1,6 +1,6 @@
 // The in-car view (camera mode 3) of every shipped level with every catalogue car, drawn
-// offscreen at a landscape and a portrait window: the car's own body (the hood, the pillars)
-// covers only a modest share of the picture, so the road ahead reads.
+// offscreen at a landscape and a portrait window while the car accelerates (nose up, at speed):
+// the car's own body covers only a modest share of the picture, so the road ahead reads.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +12,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "run/GamePlayController.h"
-#include "state/Prefs.h"
+#include "vehicle/AccelerationIndicator.h"
+#include "vehicle/CarController.h"
 #include "vehicle/carCamera.h"
 
 namespace content_test {
@@ -51,6 +52,7 @@ double CoveredShare(const tw::PixelImage& img) {
 class InCarView {
  public:
   std::string Start(const std::string& scene, int car) {
+    GamePlayController::trafficDisabled = true;
     tw::RenderOptions o;
     o.backend = tw::RenderBackend::Offscreen;
     o.width = kSizes[0].w;
@@ -73,10 +75,15 @@ class InCarView {
     if (!world.LoadSceneNow(scene)) return "scene " + scene + " did not load";
     return "";
   }
-  ~InCarView() { StopShippedScene(world); }
+  ~InCarView() {
+    StopShippedScene(world);
+    GamePlayController::trafficDisabled = false;
+    GamePlayController::isGameEnded = false;
+    AccelerationIndicator::isAccelerating = false;
+  }
 
-  // The car's share of the view at each size, once the camera has settled in mode 3; empty
-  // when the scene has no run and chase camera.
+  // The car's share of the view at each size after two seconds at full throttle in mode 3;
+  // empty when the scene has no run and chase camera.
   std::vector<double> Measure() {
     tw::GameObject* gc = world.Find("GameController");
     auto* run = gc ? gc->GetComponent<GamePlayController>() : nullptr;
@@ -91,8 +98,12 @@ class InCarView {
     EXPECT_NE(car, nullptr);
     if (!car) return {};
     OnLayer(car, kCarLayer);
-    // The run starts in mode 3 at its authored offsets, angle and field of view.
-    for (int i = 0; i < 4; ++i) world.StepFrame();
+    // Full throttle on an empty road (the frames meanwhile drawn small, they are not looked at).
+    if (AccelerationIndicator::Static) AccelerationIndicator::Static->isAccelerationPressed = true;
+    renderer->SetResolution(64, 36, false);
+    for (int i = 0; i < 100; ++i) world.StepFrame();
+    EXPECT_FALSE(GamePlayController::isGameEnded);
+    EXPECT_GT(CarController::actualSpeed, 3.0f) << "driving at speed";
     EXPECT_EQ(carCamera::cameraMode, 3);
     EXPECT_NEAR(cam->fieldOfView, chase->CameraModes[2].FieldOfView, 0.5f);
     cam->clearFlags = tw::CameraClear::SolidColor;
