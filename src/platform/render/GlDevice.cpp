@@ -101,7 +101,14 @@ bool GlDevice::CreateContextSdl(const RenderOptions& o, bool offscreen, std::str
   }
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(sdlContext_));
   sdlOffscreen_ = offscreen;
-  if (!offscreen) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  if (!offscreen) {
+    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    // Something on screen at once: compiling the shaders and loading the game take a while.
+    glClearColor(o.startColor.r, o.startColor.g, o.startColor.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
+    firstPresented_ = std::chrono::steady_clock::now();
+  }
   fullscreen_ = !offscreen && o.fullscreen;
   return true;
 }

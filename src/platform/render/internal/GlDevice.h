@@ -69,6 +69,9 @@ class GlDevice final : public GlBackend {
   void EndScene() override;
   void DrawOverlay(std::span<const Draw2DCommand> cmds, Renderer::Impl& r) override;
   void Present() override;
+  std::optional<std::chrono::steady_clock::time_point> FirstPresented() const override {
+    return firstPresented_;
+  }
   bool ReadPixels(PixelImage& out) override;
   void Finish() override;
 
@@ -147,6 +150,7 @@ class GlDevice final : public GlBackend {
   int offscreenW_ = 1280, offscreenH_ = 720;
   bool fullscreen_ = false;
   bool vsync_ = true;
+  std::optional<std::chrono::steady_clock::time_point> firstPresented_;
 
   // Render targets.
   int outW_ = 0, outH_ = 0, sceneW_ = 0, sceneH_ = 0, samples_ = 0, maxSamples_ = 0;
