@@ -3,7 +3,9 @@
 // back while accelerating in the outer modes, and glides forward briefly once the run has ended.
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -14,6 +16,7 @@
 namespace tw {
 class Camera;
 class Renderable;
+struct Bounds;
 }
 
 // One camera mode (a plain record). Offsets in scene units, angles and field of view in degrees.
@@ -86,6 +89,11 @@ class carCamera : public tw::Component {
   // would fill the view and is not drawn; closer than the near distance it is a ghost.
   static constexpr float kCameraClearance = 0.5f;
   static constexpr float kNearDistance = 1.5f;
+  // A vehicle that takes up this share of the view or more is a ghost too (a truck alongside
+  // looming over a narrow portrait view); measured with a grid of rays reaching this far.
+  static constexpr float kFillShare = 0.3f;
+  static constexpr int kViewSamples = 8;
+  static constexpr float kViewReach = 60.0f;
   // The tags of the vehicles that may stand in the way.
   static constexpr const char* kOccluderTags[] = {"trafficCar", "opponents"};
 
@@ -114,12 +122,15 @@ class carCamera : public tw::Component {
   void FollowTarget();
   // carCameraOcclusion.cpp: fades the vehicles hiding the car from the camera.
   void FadeOccluders(float dt);
+  // The share of viewRays_ that pass through the box.
+  float ViewShare(const tw::Bounds& box) const;
   void RefreshOccluders();
   void RestoreOccluders();
   int warnedMode_ = 0;  // the mode last reported as missing from CameraModes
   tw::Ref<tw::GameObject> viewedTarget_;  // the target whose in-car point is looked up
   tw::Ref<tw::GameObject> inCarView_;     // that target's in-car point, if it has one
   std::vector<Occluder> occluders_;
+  std::array<std::pair<tw::Vec3, tw::Vec3>, kViewSamples * kViewSamples> viewRays_{};
   std::vector<tw::Ref<tw::Renderable>> targetParts_;
   tw::Ref<tw::GameObject> occluderTarget_;  // whose parts targetParts_ holds
   size_t occluderObjects_ = static_cast<size_t>(-1);  // object count when the lists were made

@@ -117,6 +117,12 @@ void carCamera::RefreshOccluders() {
   occluders_ = std::move(next);
 }
 
+float carCamera::ViewShare(const tw::Bounds& box) const {
+  int hits = 0;
+  for (const auto& [from, to] : viewRays_) hits += SegmentHitsBox(from, to, box);
+  return static_cast<float>(hits) / static_cast<float>(viewRays_.size());
+}
+
 void carCamera::RestoreOccluders() {
   for (Occluder& o : occluders_) {
     o.fade = 1;
@@ -132,6 +138,17 @@ void carCamera::FadeOccluders(float dt) {
   RefreshOccluders();
   tw::GameObject* eye = myCamera ? myCamera->gameObject() : gameObject();
   const tw::Vec3 camera = eye->transform().position();
+  // Rays through an even grid of the view, to tell how much of it a vehicle takes up.
+  const tw::Camera* view = myCamera.get();
+  if (view) {
+    const tw::Rect px = view->pixelRect();
+    for (int i = 0; i < kViewSamples * kViewSamples; ++i) {
+      const float u = (static_cast<float>(i % kViewSamples) + 0.5f) / kViewSamples;
+      const float v = (static_cast<float>(i / kViewSamples) + 0.5f) / kViewSamples;
+      const tw::Ray ray = view->ScreenPointToRay({px.x + u * px.w, px.y + v * px.h});
+      viewRays_[static_cast<size_t>(i)] = {ray.origin, ray.origin + ray.direction * kViewReach};
+    }
+  }
   tw::Bounds car;
   const bool haveCar = targetTrans.get() && MeshBounds(targetParts_, car);
 
@@ -160,7 +177,7 @@ void carCamera::FadeOccluders(float dt) {
         want = 0;
       } else if (!chase) {
         want = 1;
-      } else if (distance < kNearDistance) {
+      } else if (distance < kNearDistance || (view && ViewShare(box) >= kFillShare)) {
         want = kOccluderFade;
       } else {
         for (const tw::Vec3& p : sights)

@@ -93,6 +93,27 @@ TEST_F(CarCameraView, OnlyVehiclesInTheWayFade) {
   }
 }
 
+// Alongside the camera, clear of the lines of sight and of the camera itself: a long bus that
+// takes up a third of the view is a ghost, a car there is drawn in full.
+TEST_F(CarCameraView, AVehicleTakingUpMuchOfTheViewIsAGhost) {
+  struct Case {
+    const char* name;
+    tw::Vec3 position, size;
+    float fade;
+  };
+  const Case cases[] = {
+      {"a long bus", {2.3f, 1.6f, -2}, {1.4f, 3.2f, 12}, carCamera::kOccluderFade},
+      {"a car", {2.3f, 0.5f, -6}, {1.4f, 1, 4}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tw::GameObject* v = Vehicle("Vehicle", "trafficCar", c.position, c.size);
+    Step(25);
+    EXPECT_FLOAT_EQ(FadeOf(v), c.fade);
+    world.DestroyImmediate(v);
+  }
+}
+
 TEST_F(CarCameraView, AVehicleTheCameraEntersGoesAtOnceAndComesBackOnceItIsPast) {
   tw::GameObject* truck = Vehicle("Truck", "trafficCar", {0.5f, 1, 20}, {1.4f, 2.5f, 6});
   Step();
