@@ -12,11 +12,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/render/Bounds.h"
 
 namespace tw {
 class Camera;
 class Renderable;
-struct Bounds;
 }
 
 // One camera mode (a plain record). Offsets in scene units, angles and field of view in degrees.
@@ -94,6 +94,8 @@ class carCamera : public tw::Component {
   static constexpr float kFillShare = 0.3f;
   static constexpr int kViewSamples = 8;
   static constexpr float kViewReach = 60.0f;
+  // Beyond this distance no vehicle takes up that much of the view (scene units).
+  static constexpr float kShareRange = 8.0f;
   // The tags of the vehicles that may stand in the way.
   static constexpr const char* kOccluderTags[] = {"trafficCar", "opponents"};
 
@@ -108,6 +110,8 @@ class carCamera : public tw::Component {
   struct Occluder {
     tw::Ref<tw::GameObject> root;
     std::vector<tw::Ref<tw::Renderable>> parts;
+    tw::Bounds box;  // round its meshes, relative to the root's position
+    bool hasBox = false;
     float fade = 1;
   };
 
@@ -132,6 +136,8 @@ class carCamera : public tw::Component {
   std::vector<Occluder> occluders_;
   std::array<std::pair<tw::Vec3, tw::Vec3>, kViewSamples * kViewSamples> viewRays_{};
   std::vector<tw::Ref<tw::Renderable>> targetParts_;
+  tw::Bounds targetBox_;  // round the car's meshes, relative to its position
+  bool targetHasBox_ = false;
   tw::Ref<tw::GameObject> occluderTarget_;  // whose parts targetParts_ holds
   size_t occluderObjects_ = static_cast<size_t>(-1);  // object count when the lists were made
 };

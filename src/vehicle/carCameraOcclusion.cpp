@@ -11,6 +11,7 @@
 #include "platform/render/Bounds.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderable.h"
+#include "platform/render/Renderer.h"
 #include "vehicle/carCamera.h"
 
 namespace {
@@ -39,8 +40,11 @@ float DistanceToBox(const tw::Vec3& p, const tw::Bounds& box) {
   return glm::length(outside);
 }
 
-// The box round the meshes among `parts` (trails and particles reach far beyond a vehicle).
-bool MeshBounds(const std::vector<tw::Ref<tw::Renderable>>& parts, tw::Bounds& out) {
+// The box round the meshes among `parts` (trails and particles reach far beyond a vehicle),
+// relative to `root`'s position: vehicles keep their shape, so it is measured once and then
+// follows the root.
+bool LocalMeshBounds(const tw::GameObject& root,
+                     const std::vector<tw::Ref<tw::Renderable>>& parts, tw::Bounds& out) {
   bool any = false;
   for (const auto& ref : parts) {
     tw::Renderable* r = ref.get();
@@ -54,7 +58,12 @@ bool MeshBounds(const std::vector<tw::Ref<tw::Renderable>>& parts, tw::Bounds& o
       out = b;
     any = true;
   }
+  if (any) out.center -= root.transform().position();
   return any;
+}
+
+tw::Bounds Placed(const tw::Bounds& local, const tw::GameObject& root) {
+  return {local.center + root.transform().position(), local.extents};
 }
 
 void Collect(tw::GameObject* root, std::vector<tw::Ref<tw::Renderable>>& parts) {
@@ -90,10 +99,12 @@ void carCamera::RefreshOccluders() {
     return;
   occluderObjects_ = w.objectCount();
   occluderTarget_ = target;
-  if (target)
+  targetParts_.clear();
+  targetHasBox_ = false;
+  if (target) {
     Collect(target, targetParts_);
-  else
-    targetParts_.clear();
+    targetHasBox_ = LocalMeshBounds(*target, targetParts_, targetBox_);
+  }
 
   std::vector<Occluder> next;
   for (const char* tag : kOccluderTags)
@@ -104,6 +115,7 @@ void carCamera::RefreshOccluders() {
       for (const Occluder& old : occluders_)
         if (old.root == root) o.fade = old.fade;
       Collect(root, o.parts);
+      o.hasBox = LocalMeshBounds(*root, o.parts, o.box);
       next.push_back(std::move(o));
     }
   // A vehicle that is no longer a candidate (untagged, switched off) is drawn in full again.
@@ -130,27 +142,24 @@ void carCamera::RestoreOccluders() {
   }
   occluders_.clear();
   targetParts_.clear();
+  targetHasBox_ = false;
   occluderTarget_ = nullptr;
   occluderObjects_ = static_cast<size_t>(-1);
 }
 
 void carCamera::FadeOccluders(float dt) {
+  // Nothing is drawn without a GPU: headless runs spend nothing on it.
+  if (const tw::Renderer* r = world().service<tw::Renderer>();
+      r && r->backend() == tw::RenderBackend::Null) {
+    if (!occluders_.empty()) RestoreOccluders();
+    return;
+  }
   RefreshOccluders();
   tw::GameObject* eye = myCamera ? myCamera->gameObject() : gameObject();
   const tw::Vec3 camera = eye->transform().position();
-  // Rays through an even grid of the view, to tell how much of it a vehicle takes up.
-  const tw::Camera* view = myCamera.get();
-  if (view) {
-    const tw::Rect px = view->pixelRect();
-    for (int i = 0; i < kViewSamples * kViewSamples; ++i) {
-      const float u = (static_cast<float>(i % kViewSamples) + 0.5f) / kViewSamples;
-      const float v = (static_cast<float>(i / kViewSamples) + 0.5f) / kViewSamples;
-      const tw::Ray ray = view->ScreenPointToRay({px.x + u * px.w, px.y + v * px.h});
-      viewRays_[static_cast<size_t>(i)] = {ray.origin, ray.origin + ray.direction * kViewReach};
-    }
-  }
-  tw::Bounds car;
-  const bool haveCar = targetTrans.get() && MeshBounds(targetParts_, car);
+  tw::GameObject* target = targetTrans.get();
+  const bool haveCar = target && targetHasBox_;
+  const tw::Bounds car = haveCar ? Placed(targetBox_, *target) : tw::Bounds{};
 
   // Lines of sight from the camera to the middle and to points near the corners of the car.
   std::array<tw::Vec3, 9> sights{};
@@ -161,6 +170,20 @@ void carCamera::FadeOccluders(float dt) {
       sights[static_cast<size_t>(i) + 1] = car.center + sign * car.extents * 0.75f;
     }
   }
+  // Rays through an even grid of the view, made when a vehicle near enough to fill much of it
+  // first needs them.
+  const tw::Camera* view = myCamera.get();
+  bool raysMade = false;
+  auto makeRays = [&] {
+    raysMade = true;
+    const tw::Rect px = view->pixelRect();
+    for (int i = 0; i < kViewSamples * kViewSamples; ++i) {
+      const float u = (static_cast<float>(i % kViewSamples) + 0.5f) / kViewSamples;
+      const float v = (static_cast<float>(i / kViewSamples) + 0.5f) / kViewSamples;
+      const tw::Ray ray = view->ScreenPointToRay({px.x + u * px.w, px.y + v * px.h});
+      viewRays_[static_cast<size_t>(i)] = {ray.origin, ray.origin + ray.direction * kViewReach};
+    }
+  };
 
   // From inside the car (mode 3) the car hides nothing and the vehicle just ahead is the one
   // to watch: only one the camera is inside goes.
@@ -170,14 +193,14 @@ void carCamera::FadeOccluders(float dt) {
     tw::GameObject* root = o.root.get();
     if (!root) continue;
     float want = 1;
-    tw::Bounds box;
-    if (haveCar && root->activeInHierarchy() && MeshBounds(o.parts, box)) {
+    if (haveCar && o.hasBox && root->activeInHierarchy()) {
+      const tw::Bounds box = Placed(o.box, *root);
       const float distance = DistanceToBox(camera, box);
       if (distance < kCameraClearance) {
         want = 0;
       } else if (!chase) {
         want = 1;
-      } else if (distance < kNearDistance || (view && ViewShare(box) >= kFillShare)) {
+      } else if (distance < kNearDistance) {
         want = kOccluderFade;
       } else {
         for (const tw::Vec3& p : sights)
@@ -185,16 +208,21 @@ void carCamera::FadeOccluders(float dt) {
             want = kOccluderFade;
             break;
           }
+        if (want == 1 && view && distance < kShareRange) {
+          if (!raysMade) makeRays();
+          if (ViewShare(box) >= kFillShare) want = kOccluderFade;
+        }
       }
     }
     // Out of the way at once when the camera is in it; every other change is a short fade.
+    const float before = o.fade;
     if (want == 0)
       o.fade = 0;
     else if (o.fade < want)
       o.fade = std::min(want, o.fade + step);
     else
       o.fade = std::max(want, o.fade - step);
-    SetFade(o.parts, o.fade);
+    if (o.fade != before) SetFade(o.parts, o.fade);
   }
 }
 
