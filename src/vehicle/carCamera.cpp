@@ -1,5 +1,6 @@
-// The chase camera: per physics step, blend toward the selected mode, then place the camera
-// behind the car (or glide forward once the run has ended), and the four authoring presets.
+// The chase camera: per physics step, blend toward the selected mode (mode 3 toward the car's
+// own in-car point), then place the camera behind the car (or glide forward once the run has
+// ended), placed again after the frame's steps; the mode kept across a replay; the presets.
 #include "vehicle/carCamera.h"
 
 #include <memory>
@@ -154,7 +155,7 @@ void carCamera::FollowTarget() {
   viewedTarget_ = car;
   tw::Transform* point = car ? car->transform().Find(kInCarViewName) : nullptr;
   inCarView_ = point ? point->gameObject() : nullptr;
-  if (!inCarView_ || cameraMode != 3 || cameraMode > static_cast<int>(CameraModes.size())) return;
+  if (!inCarView_ || cameraMode != 3 || CameraModes.size() < 3) return;
   const tw::Vec3 goal = ModeOffset(CameraModes[2]);
   offset.y = goal.y;
   offset.z = goal.z;

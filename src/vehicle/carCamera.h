@@ -1,6 +1,7 @@
 // The chase camera of a level: follows the player car from behind in one of three camera modes,
 // blending offsets, angle and field of view toward the selected mode every physics step, drops
 // back while accelerating in the outer modes, and glides forward briefly once the run has ended.
+// It also keeps the car in sight (traffic in the way fades) and the chosen mode across replays.
 #pragma once
 
 #include <array>
