@@ -282,7 +282,7 @@ TEST_F(CameraModeAcrossLoads, AReplayKeepsTheModeAndFramesItAtOnce) {
     Step();  // the switch comes at the end of this frame
     SCOPED_TRACE(mode);
     EXPECT_EQ(carCamera::cameraMode, mode);
-    const ClassCameraMode& m = carCamera::PresetModes(3)[static_cast<size_t>(mode - 1)];
+    const ClassCameraMode m = carCamera::PresetModes(3)[static_cast<size_t>(mode - 1)];
     EXPECT_EQ(Cam()->offset.y, m.Offset.y);
     EXPECT_NEAR(Cam()->transform().eulerAngles().x, m.TargetRotation.x, 1e-3f);
     EXPECT_FLOAT_EQ(Cam()->myCamera->fieldOfView, m.FieldOfView);

@@ -138,11 +138,13 @@ TEST(CanvasLayout, EveryPanelFitsTheWindowAndNothingShownTogetherOverlaps) {
   ASSERT_TRUE(tw::Scenes::ReadBuildList(&scenes, &error)) << error;
   int checked = 0;
   for (const std::string& scene : scenes) {
+    SceneCanvases s;
+    ASSERT_EQ(s.Start(scene, kSizes[0]), "") << scene;
+    s.ShowEverything();
     for (const Size& size : kSizes) {
       SCOPED_TRACE(scene + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
-      SceneCanvases s;
-      ASSERT_EQ(s.Start(scene, size), "");
-      s.ShowEverything();
+      s.ui->SetScreenSize(tw::Vec2(size.w, size.h));
+      s.ui->Layout();
       const float screenArea = static_cast<float>(size.w) * static_cast<float>(size.h);
       struct Box {
         tw::GameObject* object;

@@ -47,11 +47,12 @@ double CoveredShare(const tw::PixelImage& img) {
   return static_cast<double>(covered) / (static_cast<double>(img.width) * img.height);
 }
 
-// One level with the selected car, drawn by a small offscreen renderer. Returns "" or the reason
-// the level cannot be measured (not a driving level, or it failed to load).
+// The shipped game with a small offscreen renderer; each level and car is loaded in turn into
+// the same World, as a replay would.
 class InCarView {
  public:
-  std::string Start(const std::string& scene, int car) {
+  // Returns "" or what went wrong.
+  std::string Start() {
     GamePlayController::trafficDisabled = true;
     tw::RenderOptions o;
     o.backend = tw::RenderBackend::Offscreen;
@@ -61,7 +62,6 @@ class InCarView {
     std::string error;
     renderer = tw::InstallRenderer(world, o, &error);
     if (!renderer) return error;
-    // StartShippedScene, with the car chosen before the run places it.
     tw::PrefStore::SetCurrent(&prefs);
     tw::Resources::SetRoots(ShippedRoots());
     SO_MainManager::ResetInstance();
@@ -71,7 +71,12 @@ class InCarView {
     tw::InstallTweens(world);
     tw::InstallInput(world, {});
     if (!tw::Content::Install(world, &error)) return error;
+    return "";
+  }
+  // Loads the scene with the car chosen before the run places it.
+  std::string Load(const std::string& scene, int car) {
     SO_PlayerVehicles::Instance()->CurVehicleId = car;
+    GamePlayController::isGameEnded = false;
     if (!world.LoadSceneNow(scene)) return "scene " + scene + " did not load";
     return "";
   }
@@ -129,22 +134,15 @@ TEST(InCarView, TheCarCoversAModestShareOfTheViewInBothOrientations) {
   std::string error;
   tw::Resources::SetRoots(ShippedRoots());
   ASSERT_TRUE(tw::Scenes::ReadBuildList(&scenes, &error)) << error;
-  size_t cars = 0;
-  {
-    tw::PrefStore prefs;
-    tw::World world;
-    ASSERT_EQ(StartShippedScene(world, prefs, scenes.front()), "");
-    cars = SO_PlayerVehicles::Instance()->ClsCars.size();
-    StopShippedScene(world);
-  }
+  InCarView view;
+  ASSERT_EQ(view.Start(), "");
+  const size_t cars = SO_PlayerVehicles::Instance()->ClsCars.size();
   ASSERT_GT(cars, 0u);
   int levels = 0;
   for (const std::string& scene : scenes) {
     bool level = false;
     for (size_t car = 0; car < cars; ++car) {
-      InCarView view;
-      const std::string problem = view.Start(scene, static_cast<int>(car));
-      ASSERT_EQ(problem, "") << scene;
+      ASSERT_EQ(view.Load(scene, static_cast<int>(car)), "");
       const std::string name = SO_PlayerVehicles::Instance()->SelectedCar()->PlayerCar->name();
       const std::vector<double> shares = view.Measure();
       if (shares.empty()) break;  // not a driving level
