@@ -3,6 +3,7 @@
 #include "garage/RegisterTypes.h"
 #include "hud/RegisterTypes.h"
 #include "platform/app/PlatformTypes.h"
+#include "sceneflow/RegisterTypes.h"
 #include "run/RegisterTypes.h"
 #include "state/RegisterTypes.h"
 #include "vehicle/RegisterTypes.h"
@@ -14,6 +15,7 @@
   RegisterEnvironmentTypes();
   RegisterHudTypes();
   RegisterRunTypes();
+  RegisterSceneflowTypes();
   RegisterGarageTypes();
   return true;
 }();
