@@ -1,0 +1,9 @@
+// The types of the modules this test program links, registered before any test runs.
+#include "platform/app/PlatformTypes.h"
+#include "sceneflow/RegisterTypes.h"
+
+[[maybe_unused]] static const bool kTypesRegistered = [] {
+  tw::RegisterPlatformTypes();
+  RegisterSceneflowTypes();
+  return true;
+}();
