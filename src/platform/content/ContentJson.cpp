@@ -2,10 +2,11 @@
 // keys with their path, and the helpers that turn faults into one error line.
 #include "platform/content/ContentJson.h"
 
+#include "platform/core/Files.h"
+
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <unordered_set>
 
@@ -231,17 +232,8 @@ Json ParseText(std::string_view file, std::string_view text) {
 }
 
 Json ParseFile(std::string_view file, const std::string& fsPath) {
-  std::ifstream in(fsPath, std::ios::binary);
-  if (!in) Fail(file, "", "cannot open the file");
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) Fail(file, "", "cannot read the file");
-  if (static_cast<std::size_t>(size) > kMaxFileBytes)
-    Fail(file, "",
-         fmt::format("file of {} bytes is larger than the limit of {} bytes", size, kMaxFileBytes));
-  in.seekg(0, std::ios::beg);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (size > 0 && !in.read(text.data(), size)) Fail(file, "", "cannot read the file");
+  std::string text, problem;
+  if (!ReadRegularFile(fsPath, kMaxFileBytes, text, problem)) Fail(file, "", problem);
   return ParseText(file, text);
 }
 
