@@ -36,16 +36,43 @@ TEST(CommandLine, TableOfArguments) {
       {{"prefs", "explode"}, false, tw::AppMode::Prefs},
       {{"--screenshot", "a.png"}, false, tw::AppMode::Play},
       {{"extra"}, false, tw::AppMode::Play},
+      // Negative numbers are values; "--" ends the options.
+      {{"prefs", "set", "MoneyInBank", "-5"}, true, tw::AppMode::Prefs},
+      {{"prefs", "set", "Tilt", "-0.25"}, true, tw::AppMode::Prefs},
+      {{"prefs", "set", "--", "--odd key", "-x"}, true, tw::AppMode::Prefs},
+      {{"prefs", "set", "-x", "1"}, false, tw::AppMode::Prefs},
+      {{"prefs", "set", "--type", "float", "K", "1"}, true, tw::AppMode::Prefs},
+      {{"prefs", "set", "--type", "double", "K", "1"}, false, tw::AppMode::Prefs},
+      {{"prefs", "list", "--type", "int"}, false, tw::AppMode::Prefs},
+      {{"sim", "--type", "int"}, false, tw::AppMode::Sim},
+      // Decimal numbers only.
+      {{"sim", "--seconds", "0x10"}, false, tw::AppMode::Sim},
+      {{"sim", "--seconds", "inf"}, false, tw::AppMode::Sim},
+      {{"sim", "--seconds", " 5"}, false, tw::AppMode::Sim},
+      {{"sim", "--seconds", "+5"}, false, tw::AppMode::Sim},
+      {{"sim", "--seconds", "2.5"}, true, tw::AppMode::Sim},
+      {{"sim", "--seconds", "1e2"}, true, tw::AppMode::Sim},
+      {{"--seed", "0x10"}, false, tw::AppMode::Play},
+      {{"--quality", "-1"}, false, tw::AppMode::Play},
   };
   for (auto& c : cases) {
     auto r = tw::ParseCommandLine(c.args);
     std::string joined;
     for (auto& a : c.args) joined += a + " ";
     EXPECT_EQ(r.error.empty(), c.ok) << joined << ": " << r.error;
-    if (c.ok) EXPECT_EQ(r.options.mode, c.mode) << joined;
+    if (c.ok) {
+      EXPECT_EQ(r.options.mode, c.mode) << joined;
+    }
   }
   auto r = tw::ParseCommandLine({"prefs", "list", "--data-dir", "/tmp/x"});
   EXPECT_EQ(r.options.dataDir, "/tmp/x");
+  r = tw::ParseCommandLine({"prefs", "set", "--", "--odd key", "-x"});
+  EXPECT_EQ(r.options.prefsArgs, (std::vector<std::string>{"set", "--odd key", "-x"}));
+  r = tw::ParseCommandLine({"sim", "--seconds", "1e2"});
+  EXPECT_EQ(r.options.seconds, 100.0);
+  // A usage error quoting an argument stays on one line.
+  r = tw::ParseCommandLine({"--bad\noption"});
+  EXPECT_EQ(r.error, "unknown option --bad\\x0Aoption");
 }
 
 TEST(App, HelpVersionAndUsageErrors) {

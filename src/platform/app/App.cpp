@@ -154,7 +154,7 @@ int Session::Play(const AppOptions& o) {
   Renderer* renderer = w.service<Renderer>();
   // Timed input in a window (demonstrations, screenshots): times count real seconds from the
   // first frame, so a paused game still sees its resume events.
-  InputScript script;
+  SimInputScript script;
   if (!o.inputFile.empty() && !script.Load(o.inputFile)) return 1;
   using Clock = std::chrono::steady_clock;
   const auto first = Clock::now();
@@ -218,6 +218,11 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
   const AppOptions& o = parsed.options;
+  if (std::string bad = CheckOutputFiles(o); !bad.empty() && o.mode != AppMode::Help &&
+                                             o.mode != AppMode::Version) {
+    std::fprintf(stderr, "torqway: %s\n", bad.c_str());
+    return 2;
+  }
   if (o.mode == AppMode::Help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;

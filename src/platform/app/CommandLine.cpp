@@ -5,11 +5,15 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/Files.h"
+#include "platform/core/OneLine.h"
+
 namespace tw {
 std::string UsageText() {
   return "usage: torqway [options]                 play\n"
          "       torqway sim [options]             run a scene headless, as fast as possible\n"
          "       torqway prefs list|get KEY|set KEY VALUE|reset   read or edit the save\n"
+         "                      (set --type int|float|string for a new key; -- ends the options)\n"
          "\n"
          "options:\n"
          "  --scene NAME        scene to start in (default: the first of the build list)\n"
@@ -31,10 +35,21 @@ std::string UsageText() {
          "  --help, --version\n";
 }
 
+namespace {
+
+// "-5", "-0.5": a value that happens to start with a dash.
+bool LooksNegative(const std::string& a) {
+  double d;
+  return a.size() > 1 && a[0] == '-' && ParseReal(a, d);
+}
+
+}  // namespace
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
   AppOptions& o = r.options;
   bool sawMode = false;
+  bool optionsEnded = false;
   auto fail = [&](std::string msg) {
     r.error = std::move(msg);
     return r;
@@ -47,7 +62,24 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return true;
     };
     std::string v;
-    if (a == "--help" || a == "-h") {
+    const bool isOption = !optionsEnded && a.size() > 1 && a[0] == '-' && !LooksNegative(a);
+    if (!isOption) {
+      if (!sawMode && !optionsEnded && a == "sim") {
+        o.mode = AppMode::Sim;
+        sawMode = true;
+      } else if (!sawMode && !optionsEnded && a == "prefs") {
+        o.mode = AppMode::Prefs;
+        sawMode = true;
+      } else if (o.mode == AppMode::Prefs) {
+        o.prefsArgs.push_back(a);
+      } else {
+        return fail(fmt::format("unexpected argument '{}'", OneLine(a)));
+      }
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--help" || a == "-h") {
       o.mode = AppMode::Help;
       return r;
     } else if (a == "--version") {
@@ -91,18 +123,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");
     } else if (a == "--trace") {
       if (!value(o.traceFile) || o.traceFile.empty()) return fail("--trace needs a file");
-    } else if (!a.empty() && a[0] == '-') {
-      return fail(fmt::format("unknown option {}", a));
-    } else if (!sawMode && a == "sim") {
-      o.mode = AppMode::Sim;
-      sawMode = true;
-    } else if (!sawMode && a == "prefs") {
-      o.mode = AppMode::Prefs;
-      sawMode = true;
-    } else if (o.mode == AppMode::Prefs) {
-      o.prefsArgs.push_back(a);
+    } else if (a == "--type") {
+      if (!value(o.prefsType) || (o.prefsType != "int" && o.prefsType != "float" && o.prefsType != "string"))
+        return fail("--type needs int, float or string");
     } else {
-      return fail(fmt::format("unexpected argument {}", a));
+      return fail(fmt::format("unknown option {}", OneLine(a)));
     }
   }
   if (!o.screenshot.empty() && o.frames == 0 && o.mode == AppMode::Play)
@@ -112,11 +137,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (p.empty()) return fail("prefs needs list, get KEY, set KEY VALUE or reset");
     const std::string& sub = p[0];
     size_t want = sub == "list" || sub == "reset" ? 1 : sub == "get" ? 2 : sub == "set" ? 3 : 0;
-    if (want == 0) return fail(fmt::format("unknown prefs command {}", sub));
+    if (want == 0) return fail(fmt::format("unknown prefs command '{}'", OneLine(sub)));
     if (p.size() != want)
       return fail(fmt::format("prefs {} takes {} argument{}", sub, want - 1, want == 2 ? "" : "s"));
+    if (!o.prefsType.empty() && sub != "set") return fail("--type goes with prefs set");
+  } else if (!o.prefsType.empty()) {
+    return fail("--type goes with prefs set");
   }
   return r;
+}
+
+std::string CheckOutputFiles(const AppOptions& o) {
+  const std::pair<const char*, const std::string*> outputs[] = {{"--screenshot", &o.screenshot},
+                                                                {"--trace", &o.traceFile}};
+  for (const auto& [option, path] : outputs) {
+    std::string problem;
+    if (!path->empty() && !CheckOutputPath(*path, problem))
+      return fmt::format("{} {}: {}", option, OneLine(*path), problem);
+  }
+  return "";
 }
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 #include "platform/render/Material.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/OneLine.h"
 
 #include <fmt/format.h>
 #include <stb/stb_image.h>
@@ -239,7 +240,7 @@ std::unique_ptr<Texture> Decode(const unsigned char* bytes, size_t size, const s
   int w = 0, h = 0, n = 0;
   // The size is known from the header: refuse huge pictures before decoding a single pixel.
   if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &n)) {
-    if (problem) *problem = fmt::format("not a readable image ({})", stbi_failure_reason());
+    if (problem) *problem = fmt::format("not a readable image ({})", OneLine(stbi_failure_reason()));
     return nullptr;
   }
   if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
@@ -252,7 +253,7 @@ std::unique_ptr<Texture> Decode(const unsigned char* bytes, size_t size, const s
   }
   unsigned char* px = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
   if (!px) {
-    if (problem) *problem = fmt::format("not a readable image ({})", stbi_failure_reason());
+    if (problem) *problem = fmt::format("not a readable image ({})", OneLine(stbi_failure_reason()));
     return nullptr;
   }
   auto t = std::make_unique<Texture>();
