@@ -7,10 +7,10 @@
 #include "state/SO_PlayerVehicles.h"
 
 TW_COMPONENT(SO_MainManager) {
-  t.Field("ControlType", &SO_MainManager::ControlType);
-  t.Field("QualityLevel", &SO_MainManager::QualityLevel);
-  t.Field("SfxVolume", &SO_MainManager::SfxVolume);
-  t.Field("MusicVolume", &SO_MainManager::MusicVolume);
+  t.Field("ControlType", &SO_MainManager::ControlType).Range(0, 2);  // ControlTypes
+  t.Field("QualityLevel", &SO_MainManager::QualityLevel).Range(0, 3);  // QualityLevels
+  t.Field("SfxVolume", &SO_MainManager::SfxVolume).Range(0, 1);
+  t.Field("MusicVolume", &SO_MainManager::MusicVolume).Range(0, 1);
   t.Method("FncAwake", &SO_MainManager::FncAwake);
   t.Method("FncStart", &SO_MainManager::FncStart);
   t.Method("FncOnExit", &SO_MainManager::FncOnExit);

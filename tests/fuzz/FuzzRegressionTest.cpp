@@ -34,8 +34,8 @@ TEST(FuzzRegression, KeptInputsRunCleanThroughTheirTargets) {
   }
   // Every folder of kept inputs belongs to a target.
   for (const auto& e : fs::directory_iterator(kept)) {
-    if (e.is_directory())
-      EXPECT_NE(tw::fuzz::FindTarget(e.path().filename().string()), nullptr) << e.path();
+    if (!e.is_directory()) continue;
+    EXPECT_NE(tw::fuzz::FindTarget(e.path().filename().string()), nullptr) << e.path();
   }
   EXPECT_GT(inputs, 0);
 }
