@@ -178,7 +178,7 @@ int Session::Play(const AppOptions& o) {
 
 int Session::Run(const AppOptions& o) {
   if (!OpenSave(o)) return 1;
-  if (o.mode == AppMode::Prefs) return RunPrefsTool(store_, o.prefsArgs);
+  if (o.mode == AppMode::Prefs) return RunPrefsTool(store_, o.prefsArgs, o.prefsType);
 
   const bool headless = o.mode == AppMode::Sim;
   std::string error;
