@@ -3,6 +3,7 @@
 #include "platform/content/ContentJson.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/OneLine.h"
 
 #include <fmt/format.h>
 
@@ -39,8 +40,9 @@ std::string JsonPath::str() const {
 }
 
 std::string ErrorLine(std::string_view file, std::string_view path, std::string_view problem) {
-  if (path.empty()) return fmt::format("{}: {}", file, problem);
-  return fmt::format("{}: {}: {}", file, path, problem);
+  // Keys in a path are the file's own bytes: a control character in one must not break the line.
+  if (path.empty()) return OneLine(fmt::format("{}: {}", file, problem));
+  return OneLine(fmt::format("{}: {}: {}", file, path, problem));
 }
 
 void Fail(std::string_view file, std::string_view path, std::string_view problem) {
@@ -226,7 +228,7 @@ Json ParseText(std::string_view file, std::string_view text) {
   bool ok = Json::sax_parse(text.begin(), text.end(), &b);
   if (!ok) {
     if (b.error.empty()) b.error = "invalid JSON";
-    throw ContentError(fmt::format("{}: {}", file, b.error));
+    throw ContentError(ErrorLine(file, "", b.error));
   }
   return std::move(b.root);
 }

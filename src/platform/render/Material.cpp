@@ -184,15 +184,17 @@ std::unique_ptr<Material> ParseMaterial(const std::string& text, const std::stri
     m->MarkChanged();
     return m;
   } catch (const JsonError& e) {
-    if (problem) *problem = e.where.empty() ? e.what : fmt::format("{}: {}", e.where, e.what);
+    if (problem)
+      *problem = OneLine(e.where.empty() ? e.what : fmt::format("{}: {}", e.where, e.what));
   } catch (const json::exception& e) {
     if (problem) *problem = e.what();
   }
   return nullptr;
 }
 
+// Keys and paths come from the file: a control character in one must not break the line.
 std::string Prefixed(const std::string& path, const std::string& problem) {
-  return fmt::format("{}: {}", path, problem);
+  return OneLine(fmt::format("{}: {}", path, problem));
 }
 
 }  // namespace

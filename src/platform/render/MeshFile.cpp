@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/Files.h"
+#include "platform/core/OneLine.h"
 #include "platform/render/Mesh.h"
 
 namespace tw {
@@ -48,7 +49,7 @@ std::unique_ptr<Mesh> Parse(std::string_view text, MeshProblem& problem) {
   int lineNo = 0;
   bool sawHeader = false;
   auto fail = [&](std::string what) -> std::unique_ptr<Mesh> {
-    problem = {lineNo, std::move(what)};
+    problem = {lineNo, OneLine(what)};
     return nullptr;
   };
   auto room = [](size_t have, size_t limit) { return have < limit; };
