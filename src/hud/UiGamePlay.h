@@ -123,5 +123,6 @@ class UiGamePlay final : public tw::Component {
  private:
   void TweenSelectionPanel(const tw::Vec3& localPosition);
   tw::Ref<CarController> _carControllerScript;
-  bool paidRun_ = false;  // this run's cash is in the bank
+  bool paidRun_ = false;    // this run's cash is in the bank
+  bool newRecord_ = false;  // and its score, a new best, with it
 };
