@@ -16,6 +16,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/GameHooks.h"
 #include "platform/app/PrefsTool.h"
+#include "platform/app/SaveNotice.h"
 #include "platform/app/SimRunner.h"
 #include "platform/audio/AudioService.h"
 #include "platform/content/Content.h"
@@ -121,6 +122,7 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   in.backend = headless ? InputBackendKind::Scripted : InputBackendKind::Sdl;
   Input* input = InstallInput(w, in);
   InstallUi(w);
+  InstallSaveNotice(w, store_);
   RenderOptions ro;
   if (headless) {
     ro.backend = RenderBackend::Null;
