@@ -8,6 +8,8 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -227,6 +229,66 @@ std::unique_ptr<Material> LoadMaterialFile(const std::string& path, std::string*
 
 namespace {
 
+std::uint32_t Be32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The image formats the game reads; stb_image knows more (GIF, PSD, HDR...) that no content uses
+// and that are not let through.
+bool IsOtherFormat(const unsigned char* b, size_t n) {
+  auto starts = [&](const char* sig, size_t len) { return n >= len && std::memcmp(b, sig, len) == 0; };
+  return starts("GIF8", 4) || starts("8BPS", 4) || starts("#?", 2) || starts("\x53\x80\xF6\x34", 4) ||
+         (n >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '7');
+}
+
+// A PNG is checked before stb_image sees it, which trusts the lengths it reads: every chunk
+// must lie within the file, and the pixel data must inflate to no more than its picture needs
+// (a small file must not make the decoder allocate gigabytes). "" when it passes.
+std::string CheckPng(const unsigned char* b, size_t n) {
+  if (n < 33 || Be32(b + 8) != 13 || std::memcmp(b + 12, "IHDR", 4) != 0)
+    return "not a readable image (no PNG header)";
+  const std::uint64_t w = Be32(b + 16), h = Be32(b + 20);
+  const unsigned depth = b[24], colour = b[25], interlace = b[28];
+  const unsigned channels = colour == 0 ? 1 : colour == 2 ? 3 : colour == 3 ? 1 : colour == 4 ? 2 : colour == 6 ? 4 : 0;
+  if (channels == 0 || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
+    return "not a readable image (unknown PNG pixel format)";
+  if (w == 0 || h == 0 || w > static_cast<std::uint64_t>(kMaxImageSide) ||
+      h > static_cast<std::uint64_t>(kMaxImageSide) ||
+      static_cast<long long>(w * h) > kMaxImagePixels)
+    return fmt::format("image of {} x {} pixels is larger than the limit ({} pixels, {} on a side)",
+                       w, h, kMaxImagePixels, kMaxImageSide);
+  std::string idat;
+  size_t pos = 8;
+  for (;;) {
+    if (pos + 12 > n) return "not a readable image (the PNG ends inside a chunk)";
+    const std::uint64_t len = Be32(b + pos);
+    if (len > n - pos - 12) return "not a readable image (a PNG chunk runs past the end of the file)";
+    if (std::memcmp(b + pos + 4, "IDAT", 4) == 0)
+      idat.append(reinterpret_cast<const char*>(b + pos + 8), static_cast<size_t>(len));
+    if (std::memcmp(b + pos + 4, "IEND", 4) == 0) break;
+    pos += 12 + static_cast<size_t>(len);
+  }
+  // The filtered rows of the picture (each row has a filter byte), pass by pass when interlaced.
+  auto rows = [&](std::uint64_t pw, std::uint64_t ph) {
+    return pw == 0 || ph == 0 ? 0 : ph * (1 + (pw * channels * depth + 7) / 8);
+  };
+  std::uint64_t expected = rows(w, h);
+  if (interlace == 1) {
+    static const int kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                    {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    expected = 0;
+    for (const auto& p : kPass)
+      expected += rows((w + p[2] - 1 - p[0]) / p[2], (h + p[3] - 1 - p[1]) / p[3]);
+  }
+  std::string out(static_cast<size_t>(expected + 1), '\0');
+  const int got = stbi_zlib_decode_buffer(out.data(), static_cast<int>(out.size()), idat.data(),
+                                          static_cast<int>(idat.size()));
+  if (got < 0 || static_cast<std::uint64_t>(got) > expected)
+    return "not a readable image (its pixel data is damaged or larger than the picture)";
+  return "";
+}
+
 std::unique_ptr<Texture> Decode(const unsigned char* bytes, size_t size, const std::string& name,
                                 std::string* problem) {
   if (!bytes || size == 0) {
@@ -238,6 +300,17 @@ std::unique_ptr<Texture> Decode(const unsigned char* bytes, size_t size, const s
       *problem = fmt::format("image of {} bytes is larger than the limit of {} bytes", size,
                              kMaxImageFileBytes);
     return nullptr;
+  }
+  if (IsOtherFormat(bytes, size)) {
+    if (problem) *problem = "not a readable image (only PNG, JPEG, BMP and TGA are read)";
+    return nullptr;
+  }
+  if (size >= 8 && std::memcmp(bytes, "\x89PNG\r\n\x1a\n", 8) == 0) {
+    std::string why = CheckPng(bytes, size);
+    if (!why.empty()) {
+      if (problem) *problem = why;
+      return nullptr;
+    }
   }
   int w = 0, h = 0, n = 0;
   // The size is known from the header: refuse huge pictures before decoding a single pixel.

@@ -6,6 +6,9 @@
 
 #include "RenderFixture.h"
 #include "platform/content/Resources.h"
+
+// Exported by the stb library, though its header keeps the declaration to the implementation.
+extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int len, int* outLen, int quality);
 #include "platform/render/MeshBuilder.h"
 #include "support/TestSupport.h"
 
@@ -273,6 +276,45 @@ TEST(ImageDecode, HugePicturesAreRefusedFromTheirHeader) {
                                "pixels, 16384 on a side)",
                                size.width, size.height));
   }
+}
+
+// A small PNG must not make the decoder allocate what its lengths claim: a chunk longer than the
+// file (found by fuzzing: a 602-byte file made it reserve 2 GiB) and pixel data that inflates far
+// past its picture are refused before decoding.
+TEST(ImageDecode, LengthsInAPngAreCheckedBeforeTheDecoderTrustsThem) {
+  std::ifstream in(SourceDir() + "/tests/fuzz/png/chunk-length-past-the-end.png", std::ios::binary);
+  const std::string found((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(found.empty());
+  std::string err;
+  EXPECT_EQ(DecodeImage(reinterpret_cast<const unsigned char*>(found.data()), found.size(), "icon",
+                        &err),
+            nullptr);
+  EXPECT_EQ(err, "icon: not a readable image (a PNG chunk runs past the end of the file)");
+
+  // A 1 x 1 picture whose pixel data inflates to 8 MiB.
+  std::string zeros(8u << 20, '\0');
+  int packedSize = 0;
+  unsigned char* packed = stbi_zlib_compress(reinterpret_cast<unsigned char*>(zeros.data()),
+                                             static_cast<int>(zeros.size()), &packedSize, 8);
+  ASSERT_NE(packed, nullptr);
+  auto chunk = [](const std::string& type, const std::string& body) {
+    std::string c;
+    for (int i = 3; i >= 0; --i) c += static_cast<char>((body.size() >> (8 * i)) & 0xff);
+    return c + type + body + std::string(4, '\0');  // the decoder does not read the CRC
+  };
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += chunk("IHDR", std::string("\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 13));
+  png += chunk("IDAT", std::string(reinterpret_cast<char*>(packed), static_cast<size_t>(packedSize)));
+  png += chunk("IEND", "");
+  std::free(packed);
+  EXPECT_EQ(DecodeImage(reinterpret_cast<const unsigned char*>(png.data()), png.size(), "bomb", &err),
+            nullptr);
+  EXPECT_EQ(err, "bomb: not a readable image (its pixel data is damaged or larger than the picture)");
+  // Formats the game does not read are not handed to the decoder.
+  const std::string gif = "GIF89a\x01\0\x01\0\0\0\0;";
+  EXPECT_EQ(DecodeImage(reinterpret_cast<const unsigned char*>(gif.data()), gif.size(), "g", &err),
+            nullptr);
+  EXPECT_EQ(err, "g: not a readable image (only PNG, JPEG, BMP and TGA are read)");
 }
 
 }  // namespace
