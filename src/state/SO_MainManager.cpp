@@ -2,6 +2,7 @@
 #include "state/SO_MainManager.h"
 
 #include "platform/content/Resources.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
 #include "state/Prefs.h"
 #include "state/SO_PlayerVehicles.h"
@@ -41,6 +42,12 @@ void SO_MainManager::FirstGameRun() {
   auto& prefs = tw::PrefStore::Current();
   if (prefs.GetInt(Prefs::FirstGameRun, 0) != 0) return;
   prefs.SetInt(Prefs::FirstGameRun, 1);
+  // A save that already holds a bank has had its first run: only its "FirstGameRun" key is gone
+  // (a damaged save salvaged without it), and a reset would throw away all the rest.
+  if (prefs.HasKey(Prefs::MoneyInBank)) {
+    tw::Log::Error("settings: the save holds a bank but no \"FirstGameRun\"; keeping it as it is");
+    return;
+  }
   FncResetData();
 }
 
