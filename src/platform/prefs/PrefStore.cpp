@@ -527,20 +527,23 @@ struct PrefStore::Impl {
   bool Run(sqlite3_stmt* PrefStore::Impl::*which, std::string_view key, const char* what,
            Bind&& bind) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-      sqlite3_stmt* stmt = this->*which;
-      if (!stmt) return false;
-      StmtUse use(stmt);
-      if (!bind(stmt)) {
-        Log::Error("prefs: could not {} \"{}\": {}", what, key, sqlite3_errmsg(db));
-        return false;
+      int rc = SQLITE_OK;
+      {
+        // Reset before the store may move to memory, which finalizes every statement.
+        sqlite3_stmt* stmt = this->*which;
+        if (!stmt) return false;
+        StmtUse use(stmt);
+        if (!bind(stmt)) {
+          Log::Error("prefs: could not {} \"{}\": {}", what, key, sqlite3_errmsg(db));
+          return false;
+        }
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) return true;
       }
-      int rc = sqlite3_step(stmt);
-      if (rc == SQLITE_DONE) return true;
       const std::string error = OneLineText(ErrorText(db, rc));
       Log::Error("prefs: could not {} \"{}\" in {}: {}", what, key,
                  path.empty() ? "memory" : path, error);
       if (attempt > 0 || path.empty() || !IsUnwritableCode(rc)) return false;
-      sqlite3_reset(stmt);
       DemoteToMemory(error);
     }
     return false;

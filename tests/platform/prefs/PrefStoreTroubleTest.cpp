@@ -202,10 +202,10 @@ TEST_F(PrefTroubleTest, DiskFillingUpMidSessionKeepsTheSessionsValues) {
     Log::SetSink([](LogLevel, std::string_view) {});
     // Enough to need new pages of the WAL.
     const bool stored = s.SetString("Big", std::string(64 * 1024, 'b'));
+    if (s.IsPersistent() || told.size() != 1) return "the write did not fail (with " + how + ")";
     const bool banked = s.SetInts({{"MoneyInBank", 734}, {"S2_HighwayHighScore", 120}});
     Log::SetSink({});
     if (!stored || !banked) return "the writes failed outright (with " + how + ")";
-    if (s.IsPersistent()) return "the write did not fail (with " + how + ")";
     if (s.GetString("Big").size() != 64 * 1024 || s.GetInt("MoneyInBank") != 734 ||
         s.GetInt("S2_HighwayHighScore") != 120)
       return "the session lost what it wrote";
