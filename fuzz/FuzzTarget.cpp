@@ -34,7 +34,8 @@ void ExpectOneLine(const std::string& message, const char* what) {
 std::string ScratchDir(const char* target) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  fs::path base =
+      fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
   fs::path dir = base / ("torqway-fuzz-" + std::string(target) + "-" + std::to_string(getpid()));
   fs::remove_all(dir, ec);
   fs::create_directories(dir);

@@ -33,9 +33,9 @@ std::string ScratchDir(const char* target);
 #define TW_FUZZ_CAT2(a, b) a##b
 #define TW_FUZZ_CAT(a, b) TW_FUZZ_CAT2(a, b)
 // Defines the entry of the target `name`: the body sees `data` and `size`.
-#define TW_FUZZ_TARGET(name)                                                              \
-  static void TW_FUZZ_CAT(tw_fuzz_, name)(const std::uint8_t* data, std::size_t size);    \
-  [[maybe_unused]] static const bool TW_FUZZ_CAT(tw_fuzz_registered_, name) =             \
-      ::tw::fuzz::AddTarget(#name, &TW_FUZZ_CAT(tw_fuzz_, name));                         \
-  static void TW_FUZZ_CAT(tw_fuzz_, name)([[maybe_unused]] const std::uint8_t* data,      \
+#define TW_FUZZ_TARGET(name)                                                           \
+  static void TW_FUZZ_CAT(tw_fuzz_, name)(const std::uint8_t* data, std::size_t size); \
+  [[maybe_unused]] static const bool TW_FUZZ_CAT(tw_fuzz_registered_, name) =          \
+      ::tw::fuzz::AddTarget(#name, &TW_FUZZ_CAT(tw_fuzz_, name));                      \
+  static void TW_FUZZ_CAT(tw_fuzz_, name)([[maybe_unused]] const std::uint8_t* data,   \
                                           [[maybe_unused]] std::size_t size)

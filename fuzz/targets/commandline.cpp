@@ -1,6 +1,7 @@
 // The command line: the input is split into arguments at NUL bytes.
-#include "FuzzTarget.h"
 #include "platform/app/CommandLine.h"
+
+#include "FuzzTarget.h"
 
 TW_FUZZ_TARGET(commandline) {
   std::vector<std::string> args;

@@ -1,9 +1,10 @@
 // Input scripts: the `--input` file of headless and windowed runs (with the game's own events
 // linked in) and the engine's timed input scripts.
+#include "platform/input/InputScript.h"
+
 #include "FuzzTarget.h"
 #include "platform/app/GameHooks.h"
 #include "platform/app/SimRunner.h"
-#include "platform/input/InputScript.h"
 
 TW_FUZZ_TARGET(inputscript) {
   static const bool registered = (tw::RegisterPlatformSimInputs(), true);

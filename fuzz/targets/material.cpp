@@ -1,6 +1,7 @@
 // Material files (".mat"): JSON with colours, textures and named floats.
-#include "FuzzTarget.h"
 #include "platform/render/Material.h"
+
+#include "FuzzTarget.h"
 
 TW_FUZZ_TARGET(material) {
   std::string error;

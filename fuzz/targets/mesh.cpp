@@ -1,6 +1,7 @@
 // Mesh files (".mesh"): the text format of MeshFormat.md.
-#include "FuzzTarget.h"
 #include "platform/render/Mesh.h"
+
+#include "FuzzTarget.h"
 
 TW_FUZZ_TARGET(mesh) {
   std::string error;

@@ -21,7 +21,8 @@ TW_FUZZ_TARGET(prefs) {
   {
     tw::PrefStore store;
     store.Open(path);
-    for (const tw::PrefEntry& e : store.List()) tw::fuzz::ExpectOneLine(tw::FormatPrefLine(e), "a listed key");
+    for (const tw::PrefEntry& e : store.List())
+      tw::fuzz::ExpectOneLine(tw::FormatPrefLine(e), "a listed key");
     store.SetInt("MoneyInBank", 1);
   }
   tw::Log::SetSink({});

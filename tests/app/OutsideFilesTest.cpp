@@ -27,8 +27,7 @@ void ExpectOneLine(const tw::test::RunResult& r) {
 // Every kind of thing that is not a regular file, to be refused as an output or an input.
 struct Hostile {
   tw::test::TempDir dir;
-  fs::path fifo = dir.path() / "fifo", folder = dir.path() / "folder",
-           socket = dir.path() / "sock";
+  fs::path fifo = dir.path() / "fifo", folder = dir.path() / "folder", socket = dir.path() / "sock";
   int socketFd = -1;
   Hostile() {
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -110,8 +109,8 @@ TEST(OutsideFiles, InputReadsOnlyRegularFilesUpToItsCap) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    auto r = RunTorqway({"sim", "--content-dir", Fixture(), "--data-dir", h.dir.str(), "--input",
-                         c.path});
+    auto r = RunTorqway(
+        {"sim", "--content-dir", Fixture(), "--data-dir", h.dir.str(), "--input", c.path});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("torqway: " + c.path + ": "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;

@@ -43,11 +43,11 @@ TEST(SaveNotice, AnUnwritableSaveIsShownOverEveryKindOfScene) {
     // A folder in place of the save file: nothing can be written there.
     fs::create_directory(bad.path() / "prefs.db");
     const std::string goodShot = good.str() + "/shot.png", badShot = bad.str() + "/shot.png";
-    auto ok = RunTorqway({"--scene", scene, "--frames", "20", "--screenshot", goodShot,
-                          "--data-dir", good.str()});
+    auto ok = RunTorqway(
+        {"--scene", scene, "--frames", "20", "--screenshot", goodShot, "--data-dir", good.str()});
     ASSERT_EQ(ok.status, 0) << ok.err;
-    auto r = RunTorqway({"--scene", scene, "--frames", "20", "--screenshot", badShot,
-                         "--data-dir", bad.str()});
+    auto r = RunTorqway(
+        {"--scene", scene, "--frames", "20", "--screenshot", badShot, "--data-dir", bad.str()});
     ASSERT_EQ(r.status, 0) << r.err;
     // Said once, in one line.
     const auto said = r.err.find("progress will not be saved");

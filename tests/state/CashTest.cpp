@@ -41,7 +41,8 @@ TEST_F(CashTest, AddHoldsTheIntRange) {
   };
   for (const auto& c : cases) {
     errors.clear();
-    EXPECT_EQ(Cash::Add(c.amount, c.change, "the bank"), c.expected) << c.amount << " + " << c.change;
+    EXPECT_EQ(Cash::Add(c.amount, c.change, "the bank"), c.expected)
+        << c.amount << " + " << c.change;
     EXPECT_EQ(errors.size(), c.clamped ? 1u : 0u) << c.amount << " + " << c.change;
     if (c.clamped) {
       EXPECT_NE(errors[0].find("the bank"), std::string::npos) << errors[0];

@@ -1,10 +1,9 @@
 // Parses arguments strictly: unknown options, missing or malformed values are usage errors.
 #include "platform/app/CommandLine.h"
 
-#include "platform/app/ParseNumber.h"
-
 #include <fmt/format.h>
 
+#include "platform/app/ParseNumber.h"
 #include "platform/core/Files.h"
 #include "platform/core/OneLine.h"
 
@@ -100,7 +99,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.quality = static_cast<int>(q);
     } else if (a == "--seed") {
       long long s;
-      if (!value(v) || !ParseWhole(v, s) || s < 0) return fail("--seed needs a whole number of 0 or more");
+      if (!value(v) || !ParseWhole(v, s) || s < 0)
+        return fail("--seed needs a whole number of 0 or more");
       o.seed = static_cast<unsigned long long>(s);
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
@@ -108,23 +108,27 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content-dir needs a folder");
     } else if (a == "--frames") {
       long long f;
-      if (!value(v) || !ParseWhole(v, f) || f < 1 || f > 10000000) return fail("--frames needs a count of 1 or more");
+      if (!value(v) || !ParseWhole(v, f) || f < 1 || f > 10000000)
+        return fail("--frames needs a count of 1 or more");
       o.frames = static_cast<int>(f);
     } else if (a == "--screenshot") {
-      if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name");
+      if (!value(o.screenshot) || o.screenshot.empty())
+        return fail("--screenshot needs a file name");
     } else if (a == "--seconds") {
       if (!value(v) || !ParseReal(v, o.seconds) || o.seconds < 0 || o.seconds > 1e7)
         return fail("--seconds needs a number of seconds (0 or more)");
     } else if (a == "--car") {
       long long c;
-      if (!value(v) || !ParseWhole(v, c) || c < 0 || c > 1000000) return fail("--car needs a car index (0 or more)");
+      if (!value(v) || !ParseWhole(v, c) || c < 0 || c > 1000000)
+        return fail("--car needs a car index (0 or more)");
       o.car = static_cast<int>(c);
     } else if (a == "--input") {
       if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");
     } else if (a == "--trace") {
       if (!value(o.traceFile) || o.traceFile.empty()) return fail("--trace needs a file");
     } else if (a == "--type") {
-      if (!value(o.prefsType) || (o.prefsType != "int" && o.prefsType != "float" && o.prefsType != "string"))
+      if (!value(o.prefsType) ||
+          (o.prefsType != "int" && o.prefsType != "float" && o.prefsType != "string"))
         return fail("--type needs int, float or string");
     } else {
       return fail(fmt::format("unknown option {}", OneLine(a)));

@@ -4,8 +4,9 @@
 // something else. Changes go only to a save file that can be written.
 #include "platform/app/PrefsTool.h"
 
-#include <cstdio>
 #include <fmt/format.h>
+
+#include <cstdio>
 
 #include "platform/app/ParseNumber.h"
 #include "platform/core/OneLine.h"
@@ -76,9 +77,15 @@ int RunPrefsTool(PrefStore& store, const std::vector<std::string>& args,
     auto type = store.TypeOf(key);
     if (!type) return Refuse(fmt::format("no key {} in the save", shownKey));
     switch (*type) {
-      case PrefType::Int: std::printf("%d\n", store.GetInt(key, 0)); break;
-      case PrefType::Float: std::printf("%s\n", fmt::format("{}", store.GetFloat(key, 0)).c_str()); break;
-      case PrefType::String: std::printf("%s\n", store.GetString(key, "").c_str()); break;
+      case PrefType::Int:
+        std::printf("%d\n", store.GetInt(key, 0));
+        break;
+      case PrefType::Float:
+        std::printf("%s\n", fmt::format("{}", store.GetFloat(key, 0)).c_str());
+        break;
+      case PrefType::String:
+        std::printf("%s\n", store.GetString(key, "").c_str());
+        break;
     }
     return 0;
   }
@@ -89,7 +96,10 @@ int RunPrefsTool(PrefStore& store, const std::vector<std::string>& args,
   if (typeName == "int") type = PrefType::Int;
   if (typeName == "float") type = PrefType::Float;
   if (typeName == "string") type = PrefType::String;
-  if (!type) type = LooksWhole(value) ? PrefType::Int : LooksReal(value) ? PrefType::Float : PrefType::String;
+  if (!type)
+    type = LooksWhole(value)  ? PrefType::Int
+           : LooksReal(value) ? PrefType::Float
+                              : PrefType::String;
   bool ok = false;
   switch (*type) {
     case PrefType::Int: {
@@ -97,19 +107,23 @@ int RunPrefsTool(PrefStore& store, const std::vector<std::string>& args,
       if (!ParseWhole(value, i))
         return Refuse(fmt::format(
             "{} holds a whole number from -2147483648 to 2147483647 (decimal); '{}' is not one{}",
-            shownKey, shownValue, typeName.empty() ? " (--type float or --type string stores other values)" : ""));
+            shownKey, shownValue,
+            typeName.empty() ? " (--type float or --type string stores other values)" : ""));
       ok = store.SetInt(key, i);
       break;
     }
     case PrefType::Float: {
       float f = 0;
       if (!ParseReal(value, f))
-        return Refuse(fmt::format("{} holds a decimal number within the float range; '{}' is not one",
-                                  shownKey, shownValue));
+        return Refuse(
+            fmt::format("{} holds a decimal number within the float range; '{}' is not one",
+                        shownKey, shownValue));
       ok = store.SetFloat(key, f);
       break;
     }
-    case PrefType::String: ok = store.SetString(key, value); break;
+    case PrefType::String:
+      ok = store.SetString(key, value);
+      break;
   }
   if (!ok) return Refuse(fmt::format("{} could not be written", shownKey));
   return 0;

@@ -7,7 +7,8 @@ namespace tw {
 class PrefStore;
 class World;
 
-inline constexpr const char* kSaveNoticeText = "Progress will not be saved: the save cannot be written.";
+inline constexpr const char* kSaveNoticeText =
+    "Progress will not be saved: the save cannot be written.";
 inline constexpr double kSaveNoticeSeconds = 8;  // real time
 
 // Listens to `store` and draws the notice through the World's renderer. Install it after the

@@ -138,10 +138,10 @@ bool CheckOutputPath(const std::string& path, std::string& problem) {
   fs::path parent = fs::path(path).parent_path();
   if (parent.empty()) parent = ".";
   if (::stat(parent.c_str(), &st) != 0) {
-    problem = errno == ENOENT || errno == ENOTDIR
-                  ? fmt::format("the folder {} does not exist", parent.string())
-                  : fmt::format("the folder {} cannot be reached: {}", parent.string(),
-                                Errno(errno));
+    problem =
+        errno == ENOENT || errno == ENOTDIR
+            ? fmt::format("the folder {} does not exist", parent.string())
+            : fmt::format("the folder {} cannot be reached: {}", parent.string(), Errno(errno));
     return false;
   }
   if (!S_ISDIR(st.st_mode)) {

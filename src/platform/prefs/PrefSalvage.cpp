@@ -60,7 +60,8 @@ bool DecodeValue(std::uint64_t type, Bytes p, PrefEntry& e) {
   if (type >= 1 && type <= 6) {
     const int n = static_cast<int>(SerialSize(type));
     std::int64_t v = (p[0] & 0x80) ? -1 : 0;
-    for (int i = 0; i < n; ++i) v = static_cast<std::int64_t>(static_cast<std::uint64_t>(v) << 8 | p[i]);
+    for (int i = 0; i < n; ++i)
+      v = static_cast<std::int64_t>(static_cast<std::uint64_t>(v) << 8 | p[i]);
     if (v < INT32_MIN || v > INT32_MAX) return false;
     e.type = PrefType::Int;
     e.intValue = static_cast<int>(v);
@@ -231,10 +232,11 @@ class Reader {
   unsigned RootPage() {
     unsigned root = 2;  // where the store's only table starts in every file it makes
     sqlite3_stmt* s = nullptr;
-    if (db_ && sqlite3_prepare_v2(db_,
-                                  "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND "
-                                  "name = 'prefs'",
-                                  -1, &s, nullptr) == SQLITE_OK &&
+    if (db_ &&
+        sqlite3_prepare_v2(db_,
+                           "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND "
+                           "name = 'prefs'",
+                           -1, &s, nullptr) == SQLITE_OK &&
         sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) > 0)
       root = static_cast<unsigned>(sqlite3_column_int(s, 0));
     sqlite3_finalize(s);
@@ -245,8 +247,8 @@ class Reader {
   // SQLite's own answer for one key, where its search still works.
   Found Lookup(const std::string& key, PrefEntry& e) {
     if (!db_) return Found::Unknown;
-    if (!lookup_ && sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1,
-                                       &lookup_, nullptr) != SQLITE_OK)
+    if (!lookup_ && sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &lookup_,
+                                       nullptr) != SQLITE_OK)
       return Found::Unknown;
     sqlite3_reset(lookup_);
     sqlite3_bind_text(lookup_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -342,9 +344,14 @@ std::vector<PrefEntry> SalvageRows(const std::string& path) {
       PrefEntry fromSql;
       fromSql.key = e.key;
       switch (reader.Lookup(e.key, fromSql)) {
-        case Reader::Found::Yes: rows.emplace(e.key, std::move(fromSql)); break;
-        case Reader::Found::No: break;  // SQLite knows better: not a live row
-        case Reader::Found::Unknown: rows.emplace(e.key, std::move(e)); break;
+        case Reader::Found::Yes:
+          rows.emplace(e.key, std::move(fromSql));
+          break;
+        case Reader::Found::No:
+          break;  // SQLite knows better: not a live row
+        case Reader::Found::Unknown:
+          rows.emplace(e.key, std::move(e));
+          break;
       }
     }
   }

@@ -4,7 +4,9 @@
 // one is salvaged first, and one that cannot be written is read into memory.
 #include "platform/prefs/PrefStore.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -13,9 +15,6 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
-
-#include <fmt/format.h>
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefSalvage.h"
@@ -149,9 +148,9 @@ size_t Utf8Length(std::string_view s, size_t i) {
   if (n == 0 || c > 0xF4 || i + n > s.size()) return 0;
   for (size_t k = 1; k < n; ++k)
     if ((b(i + k) & 0xC0) != 0x80) return 0;
-  if (c == 0xE0 && b(i + 1) < 0xA0) return 0;  // overlong
+  if (c == 0xE0 && b(i + 1) < 0xA0) return 0;   // overlong
   if (c == 0xED && b(i + 1) >= 0xA0) return 0;  // surrogate
-  if (c == 0xF0 && b(i + 1) < 0x90) return 0;  // overlong
+  if (c == 0xF0 && b(i + 1) < 0x90) return 0;   // overlong
   if (c == 0xF4 && b(i + 1) >= 0x90) return 0;  // past U+10FFFF
   return n;
 }
@@ -174,12 +173,28 @@ std::string Quoted(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     switch (c) {
-      case '"': out += "\\\""; ++i; continue;
-      case '\\': out += "\\\\"; ++i; continue;
-      case '\n': out += "\\n"; ++i; continue;
-      case '\t': out += "\\t"; ++i; continue;
-      case '\r': out += "\\r"; ++i; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        ++i;
+        continue;
+      case '\\':
+        out += "\\\\";
+        ++i;
+        continue;
+      case '\n':
+        out += "\\n";
+        ++i;
+        continue;
+      case '\t':
+        out += "\\t";
+        ++i;
+        continue;
+      case '\r':
+        out += "\\r";
+        ++i;
+        continue;
+      default:
+        break;
     }
     const size_t n = c < ' ' || c == 0x7f ? 0 : Utf8Length(s, i);
     if (n == 0) {
@@ -222,18 +237,24 @@ struct StmtUse {
 
 const char* PrefTypeName(PrefType type) {
   switch (type) {
-    case PrefType::Int: return "int";
-    case PrefType::Float: return "float";
-    case PrefType::String: return "string";
+    case PrefType::Int:
+      return "int";
+    case PrefType::Float:
+      return "float";
+    case PrefType::String:
+      return "string";
   }
   return "?";
 }
 
 std::string PrefEntry::ValueText() const {
   switch (type) {
-    case PrefType::Int: return std::to_string(intValue);
-    case PrefType::Float: return ShortestFloatText(floatValue);
-    case PrefType::String: return stringValue;
+    case PrefType::Int:
+      return std::to_string(intValue);
+    case PrefType::Float:
+      return ShortestFloatText(floatValue);
+    case PrefType::String:
+      return stringValue;
   }
   return {};
 }
@@ -246,7 +267,7 @@ std::string FormatPrefLine(const PrefEntry& entry) {
 
 struct PrefStore::Impl {
   sqlite3* db = nullptr;
-  std::string path;  // empty while in memory
+  std::string path;        // empty while in memory
   std::string wantedPath;  // the file Open was asked for, while values do not reach it
   std::string unsavedReason;
   std::function<void(const std::string&)> unsavedListener;
@@ -462,8 +483,7 @@ struct PrefStore::Impl {
     const bool walHasData = fs::exists(wal, ec) && fs::file_size(wal, ec) > 0 && !ec;
     std::string why;
     OpenOutcome o = CopyFrom(file, SQLITE_OPEN_READONLY, why);
-    if (o == OpenOutcome::Failed && walHasData && CopyThroughTemporaryFolder(file))
-      return true;
+    if (o == OpenOutcome::Failed && walHasData && CopyThroughTemporaryFolder(file)) return true;
     if (o == OpenOutcome::Failed) {
       o = CopyFrom("file:" + prefs::UriPath(file) + "?immutable=1",
                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
@@ -541,8 +561,8 @@ struct PrefStore::Impl {
         if (rc == SQLITE_DONE) return true;
       }
       const std::string error = OneLineText(ErrorText(db, rc));
-      Log::Error("prefs: could not {} \"{}\" in {}: {}", what, key,
-                 path.empty() ? "memory" : path, error);
+      Log::Error("prefs: could not {} \"{}\" in {}: {}", what, key, path.empty() ? "memory" : path,
+                 error);
       if (attempt > 0 || path.empty() || !IsUnwritableCode(rc)) return false;
       DemoteToMemory(error);
     }
@@ -607,12 +627,16 @@ struct PrefStore::Impl {
       int rc = SQLITE_OK;
       if (!BindKey(set, e.key)) continue;
       switch (e.type) {
-        case PrefType::Int: rc = sqlite3_bind_int64(set, 2, e.intValue); break;
+        case PrefType::Int:
+          rc = sqlite3_bind_int64(set, 2, e.intValue);
+          break;
         case PrefType::Float:
           rc = std::isnan(e.floatValue) ? sqlite3_bind_null(set, 2)
                                         : sqlite3_bind_double(set, 2, e.floatValue);
           break;
-        case PrefType::String: rc = BindText(set, 2, e.stringValue); break;
+        case PrefType::String:
+          rc = BindText(set, 2, e.stringValue);
+          break;
       }
       if (rc == SQLITE_OK && sqlite3_step(set) == SQLITE_DONE) ++kept;
     }
@@ -646,20 +670,22 @@ bool PrefStore::Open(const std::string& path, PrefDurability durability) {
       OpenResult fresh = impl_->TryOpenFile(path, durability);
       const size_t kept = fresh.outcome == OpenOutcome::Ok ? impl_->Restore(rows) : 0;
       if (damaged) {
-        Log::Error("prefs: {} is damaged ({}); moved it to {} and started a new store with {} of "
-                   "its keys",
-                   path, r.reason, aside, kept);
+        Log::Error(
+            "prefs: {} is damaged ({}); moved it to {} and started a new store with {} of "
+            "its keys",
+            path, r.reason, aside, kept);
       } else {
-        Log::Error("prefs: {} is not a save of this game ({}); moved it to {} and started a new "
-                   "store",
-                   path, r.reason, aside);
+        Log::Error(
+            "prefs: {} is not a save of this game ({}); moved it to {} and started a new "
+            "store",
+            path, r.reason, aside);
       }
       r = fresh;
     } else {
       const std::string why = r.reason;
-      r = {OpenOutcome::Failed, fmt::format("{} ({}) and cannot be moved aside: {}",
-                                            damaged ? "damaged" : "not a save of this game", why,
-                                            error)};
+      r = {OpenOutcome::Failed,
+           fmt::format("{} ({}) and cannot be moved aside: {}",
+                       damaged ? "damaged" : "not a save of this game", why, error)};
       impl_->OpenMemory();
       const size_t kept = impl_->Restore(rows);
       impl_->MarkUnsaved(path, r.reason + fmt::format("; {} keys kept in memory", kept));
@@ -767,11 +793,18 @@ std::optional<PrefType> PrefStore::TypeOf(std::string_view key) const {
   std::optional<PrefType> type;
   impl_->Lookup(key, [&](sqlite3_stmt* s) {
     switch (sqlite3_column_type(s, 0)) {
-      case SQLITE_INTEGER: type = PrefType::Int; break;
+      case SQLITE_INTEGER:
+        type = PrefType::Int;
+        break;
       case SQLITE_FLOAT:
-      case SQLITE_NULL: type = PrefType::Float; break;
-      case SQLITE_TEXT: type = PrefType::String; break;
-      default: break;
+      case SQLITE_NULL:
+        type = PrefType::Float;
+        break;
+      case SQLITE_TEXT:
+        type = PrefType::String;
+        break;
+      default:
+        break;
     }
   });
   return type;

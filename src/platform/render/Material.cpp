@@ -1,9 +1,6 @@
 // Material properties, copies, and loading materials and images from files.
 #include "platform/render/Material.h"
 
-#include "platform/core/Files.h"
-#include "platform/core/OneLine.h"
-
 #include <fmt/format.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -12,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/Files.h"
+#include "platform/core/OneLine.h"
 
 namespace tw {
 
@@ -237,9 +237,11 @@ std::uint32_t Be32(const unsigned char* p) {
 // The image formats the game reads; stb_image knows more (GIF, PSD, HDR...) that no content uses
 // and that are not let through.
 bool IsOtherFormat(const unsigned char* b, size_t n) {
-  auto starts = [&](const char* sig, size_t len) { return n >= len && std::memcmp(b, sig, len) == 0; };
-  return starts("GIF8", 4) || starts("8BPS", 4) || starts("#?", 2) || starts("\x53\x80\xF6\x34", 4) ||
-         (n >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '7');
+  auto starts = [&](const char* sig, size_t len) {
+    return n >= len && std::memcmp(b, sig, len) == 0;
+  };
+  return starts("GIF8", 4) || starts("8BPS", 4) || starts("#?", 2) ||
+         starts("\x53\x80\xF6\x34", 4) || (n >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '7');
 }
 
 // A PNG is checked before stb_image sees it, which trusts the lengths it reads: every chunk
@@ -250,7 +252,12 @@ std::string CheckPng(const unsigned char* b, size_t n) {
     return "not a readable image (no PNG header)";
   const std::uint64_t w = Be32(b + 16), h = Be32(b + 20);
   const unsigned depth = b[24], colour = b[25], interlace = b[28];
-  const unsigned channels = colour == 0 ? 1 : colour == 2 ? 3 : colour == 3 ? 1 : colour == 4 ? 2 : colour == 6 ? 4 : 0;
+  const unsigned channels = colour == 0   ? 1
+                            : colour == 2 ? 3
+                            : colour == 3 ? 1
+                            : colour == 4 ? 2
+                            : colour == 6 ? 4
+                                          : 0;
   if (channels == 0 || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
     return "not a readable image (unknown PNG pixel format)";
   if (w == 0 || h == 0 || w > static_cast<std::uint64_t>(kMaxImageSide) ||
@@ -263,7 +270,8 @@ std::string CheckPng(const unsigned char* b, size_t n) {
   for (;;) {
     if (pos + 12 > n) return "not a readable image (the PNG ends inside a chunk)";
     const std::uint64_t len = Be32(b + pos);
-    if (len > n - pos - 12) return "not a readable image (a PNG chunk runs past the end of the file)";
+    if (len > n - pos - 12)
+      return "not a readable image (a PNG chunk runs past the end of the file)";
     if (std::memcmp(b + pos + 4, "IDAT", 4) == 0)
       idat.append(reinterpret_cast<const char*>(b + pos + 8), static_cast<size_t>(len));
     if (std::memcmp(b + pos + 4, "IEND", 4) == 0) break;
@@ -315,20 +323,22 @@ std::unique_ptr<Texture> Decode(const unsigned char* bytes, size_t size, const s
   int w = 0, h = 0, n = 0;
   // The size is known from the header: refuse huge pictures before decoding a single pixel.
   if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &n)) {
-    if (problem) *problem = fmt::format("not a readable image ({})", OneLine(stbi_failure_reason()));
+    if (problem)
+      *problem = fmt::format("not a readable image ({})", OneLine(stbi_failure_reason()));
     return nullptr;
   }
   if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
       static_cast<long long>(w) * h > kMaxImagePixels) {
     if (problem)
-      *problem = fmt::format(
-          "image of {} x {} pixels is larger than the limit ({} pixels, {} on a side)", w, h,
-          kMaxImagePixels, kMaxImageSide);
+      *problem =
+          fmt::format("image of {} x {} pixels is larger than the limit ({} pixels, {} on a side)",
+                      w, h, kMaxImagePixels, kMaxImageSide);
     return nullptr;
   }
   unsigned char* px = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
   if (!px) {
-    if (problem) *problem = fmt::format("not a readable image ({})", OneLine(stbi_failure_reason()));
+    if (problem)
+      *problem = fmt::format("not a readable image ({})", OneLine(stbi_failure_reason()));
     return nullptr;
   }
   auto t = std::make_unique<Texture>();

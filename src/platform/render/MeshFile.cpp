@@ -85,7 +85,8 @@ std::unique_ptr<Mesh> Parse(std::string_view text, MeshProblem& problem) {
       std::string_view name = line.substr(line.find("name") + 4);
       size_t first = name.find_first_not_of(" \t");
       size_t last = name.find_last_not_of(" \t\r");
-      mesh->name = first == std::string_view::npos ? "" : std::string(name.substr(first, last + 1 - first));
+      mesh->name =
+          first == std::string_view::npos ? "" : std::string(name.substr(first, last + 1 - first));
     } else if (key == "v") {
       if (!floats(3, f)) return fail("'v' needs three numbers");
       if (!room(mesh->positions.size(), kMaxMeshVertices)) return tooMany("vertices");
@@ -163,8 +164,7 @@ std::unique_ptr<Mesh> ReadMeshFile(const std::string& path, std::string* problem
   }
   MeshProblem p;
   auto mesh = Parse(text, p);
-  if (!mesh && problem)
-    *problem = p.line > 0 ? fmt::format("line {}: {}", p.line, p.what) : p.what;
+  if (!mesh && problem) *problem = p.line > 0 ? fmt::format("line {}: {}", p.line, p.what) : p.what;
   return mesh;
 }
 

@@ -179,7 +179,8 @@ std::string MakeFull(const fs::path& dir, const std::function<void()>& prepare, 
 TEST_F(PrefTroubleTest, FullDiskShowsTheSaveAndSaysItWillNotBeSaved) {
   std::string how;
   const std::string result = InChild([&]() -> std::string {
-    std::string problem = MakeFull(dir.path(), [&] { WriteSave(DbPath()); }, how);
+    std::string problem = MakeFull(
+        dir.path(), [&] { WriteSave(DbPath()); }, how);
     if (!problem.empty()) return problem;
     std::string r = ExpectReadableButUnsaved(DbPath());
     return r.empty() ? "ok: full disk made with " + how : r + " (with " + how + ")";
@@ -192,11 +193,14 @@ TEST_F(PrefTroubleTest, DiskFillingUpMidSessionKeepsTheSessionsValues) {
     PrefStore s;
     std::vector<std::string> told;
     std::string how;
-    std::string problem = MakeFull(dir.path(), [&] {
-      s.Open(DbPath());
-      s.SetInt("MoneyInBank", 500);
-      s.SetUnsavedListener([&](const std::string& reason) { told.push_back(reason); });
-    }, how);
+    std::string problem = MakeFull(
+        dir.path(),
+        [&] {
+          s.Open(DbPath());
+          s.SetInt("MoneyInBank", 500);
+          s.SetUnsavedListener([&](const std::string& reason) { told.push_back(reason); });
+        },
+        how);
     if (!problem.empty()) return problem;
     if (!s.IsPersistent()) return "the store never had its file";
     Log::SetSink([](LogLevel, std::string_view) {});
@@ -220,12 +224,15 @@ TEST_F(PrefTroubleTest, AnotherProgramsDatabaseIsMovedAsideUntouched) {
     const char* name;
     const char* sql;
   } cases[] = {
-      {"other tables", "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT);"
-                       "INSERT INTO users VALUES(1, 'x')"},
-      {"our table and more", "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT "
-                             "ROWID; CREATE TABLE extra(a)"},
-      {"another application id", "PRAGMA application_id = 1234; CREATE TABLE prefs(key TEXT "
-                                 "PRIMARY KEY NOT NULL, value) WITHOUT ROWID"},
+      {"other tables",
+       "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT);"
+       "INSERT INTO users VALUES(1, 'x')"},
+      {"our table and more",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT "
+       "ROWID; CREATE TABLE extra(a)"},
+      {"another application id",
+       "PRAGMA application_id = 1234; CREATE TABLE prefs(key TEXT "
+       "PRIMARY KEY NOT NULL, value) WITHOUT ROWID"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,7 +251,8 @@ TEST_F(PrefTroubleTest, AnotherProgramsDatabaseIsMovedAsideUntouched) {
     EXPECT_NE(errors[0].find("is not a save of this game"), std::string::npos) << errors[0];
     std::vector<fs::path> aside;
     for (const auto& e : fs::directory_iterator(dir.path()))
-      if (e.path().filename().string().rfind("prefs.db.foreign-", 0) == 0) aside.push_back(e.path());
+      if (e.path().filename().string().rfind("prefs.db.foreign-", 0) == 0)
+        aside.push_back(e.path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadFile(aside[0]), before);
   }
@@ -290,7 +298,8 @@ TEST_F(PrefTroubleTest, LongValuesOnOverflowPagesAreSalvagedPastADamagedPage) {
     PrefStore s;
     ASSERT_TRUE(s.Open(DbPath()));
     for (int i = 0; i < 40; ++i)
-      s.SetString("long" + std::to_string(100 + i), std::string(9000 + i, static_cast<char>('a' + i % 26)));
+      s.SetString("long" + std::to_string(100 + i),
+                  std::string(9000 + i, static_cast<char>('a' + i % 26)));
   }
   const std::string image = ReadFile(DbPath());
   const auto all = prefs::RowsFromPages(image, 2);
@@ -325,9 +334,13 @@ TEST(PrefLines, BytesThatAreNotUtf8AreEscaped) {
   PrefEntry e;
   e.key = "K\xFF\xFE";
   e.type = PrefType::String;
-  e.stringValue = "Gr\xC3\xB6\xC3\x9F" "e \xC3";  // "Größe " and a cut sequence
-  EXPECT_EQ(FormatPrefLine(e), "\"K\\xFF\\xFE\" string \"Gr\xC3\xB6\xC3\x9F" "e \\xC3\"");
-  e.key = "caf\xC3\xA9";  // valid UTF-8 needs no quotes
+  e.stringValue =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e \xC3";  // "Größe " and a cut sequence
+  EXPECT_EQ(FormatPrefLine(e),
+            "\"K\\xFF\\xFE\" string \"Gr\xC3\xB6\xC3\x9F"
+            "e \\xC3\"");
+  e.key = "caf\xC3\xA9";           // valid UTF-8 needs no quotes
   e.stringValue = "\xED\xA0\x80";  // a surrogate is not UTF-8
   EXPECT_EQ(FormatPrefLine(e), "caf\xC3\xA9 string \"\\xED\\xA0\\x80\"");
 }
