@@ -2,8 +2,6 @@
 // the traffic spawner, the per-step distance, checkpoints, score and texts, and the run's cash.
 #include "run/GamePlayController.h"
 
-#include "state/Cash.h"
-
 #include <cmath>
 #include <string_view>
 
@@ -18,7 +16,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Text.h"
+#include "run/SO_LevelLayout.h"
 #include "shared/CarControllerState.h"
+#include "state/Cash.h"
 #include "state/SO_PlayerVehicles.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SoundController.h"
@@ -59,26 +59,6 @@ TW_COMPONENT(GamePlayController) {
 }
 
 namespace {
-
-// Lane bounds and start x of a level; each name also stands for its " 1" variant.
-struct LevelPlacement {
-  std::string_view scene;
-  float xLimitLeft, xLimitRight, xStart;
-};
-constexpr LevelPlacement kLevels[] = {
-    {"S2_Highway", 268.328f, 274.563f, 271.5f}, {"S2_City", -89.683f, -82.957f, -86.447f},
-    {"S2_Desert", -2.9f, 3.1f, 0.21f},          {"S2_Japan", -3.0f, 3.25f, 0.21f},
-    {"S2_Snow", -3.0f, 3.25f, 0.21f},
-};
-
-const LevelPlacement* FindLevel(std::string_view scene) {
-  for (const LevelPlacement& l : kLevels)
-    if (scene == l.scene ||
-        (scene.size() == l.scene.size() + 2 && scene.substr(0, l.scene.size()) == l.scene &&
-         scene.substr(l.scene.size()) == " 1"))
-      return &l;
-  return nullptr;
-}
 
 constexpr tw::Color kHighSpeedColor{24 / 255.0f, 200 / 255.0f, 24 / 255.0f, 1};
 constexpr tw::Color kNormalColor{218 / 255.0f, 184 / 255.0f, 42 / 255.0f, 1};
@@ -165,7 +145,14 @@ void GamePlayController::PlaceSelectedCar() {
 }
 
 void GamePlayController::PlaceForLevel(const std::string& scene) {
-  const LevelPlacement* level = FindLevel(scene);
+  SO_LevelLayout* layout = SO_LevelLayout::Instance();
+  if (!layout) {
+    tw::Log::Error("{}: the level layout SO_LevelLayout is missing; the car keeps the previous "
+                   "run's lane bounds",
+                   name());
+    return;
+  }
+  const ClassLevelPlacement* level = layout->Find(scene);
   if (!level) return;  // another scene keeps the previous run's values
   shared::CarController.yStart = playerObj->transform().localPosition().y;
   shared::CarController.xLimitLeft = level->xLimitLeft;
