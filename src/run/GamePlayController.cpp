@@ -89,11 +89,11 @@ void GamePlayController::OnDisabled() {
 }
 
 void GamePlayController::OnStart() {
-  // 1.
+  // The click sound of the in-world buttons; templates of the previous scene can go.
   if (tw::GameObject* click = world().FindWithTag("ClickSound"))
     clickSound = click->GetComponent<tw::AudioSource>();
   tw::Resources::UnloadUnused();
-  // 2, 3.
+  // The placeholder car goes and the run's totals start afresh.
   trafficCarDistance = 120;
   if (tw::GameObject* placeholder = playerObj.get()) {
     // Switched off first so that it takes no physics step before the end-of-frame destruction.
@@ -106,15 +106,15 @@ void GamePlayController::OnStart() {
   totalHighSpeed = 0;
   totalOvertakes = 0;
   distTraveled = 0;
-  // 4 to 6.
+  // The selected car replaces the placeholder, placed for this level, the camera on it.
   PlaceSelectedCar();
   if (!playerObj) return;  // already reported: a run without a car has no traffic either
-  // 7, 8.
+  // Nine traffic cars ahead before the spawner starts.
   if (CanSpawnTraffic()) {
     nextCarSpawnIndex = world().random().Range(0, static_cast<int>(trafficCars.size()));
     for (int i = 0; i < 9; ++i) SpawnCarsOnGameStart();
   }
-  // 9.
+  // The checkpoint wall, moved ahead at every checkpoint.
   if (tw::GameObject* wall = tw::Resources::LoadTemplate("checkpointWall"))
     checkpointWall = world().Instantiate(*wall);
   else
@@ -261,7 +261,7 @@ int GamePlayController::CheckpointRewardFor(float v) {
 void GamePlayController::OnPhysicsStep() {
   const float dt = world().time().deltaTime;
   const float v = shared::CarController.actualSpeed;
-  // 1.
+  // The distance of this run, 0 once it has ended.
   if (isGameEnded) {
     distTraveled = 0;
     SetText(gameOverTxt, "GAME OVER :(");
@@ -271,14 +271,12 @@ void GamePlayController::OnPhysicsStep() {
         1000.0;
     distanceTravelled = distTraveled;
   }
-  // 2.
   if (!shared::CarController.hasCrashed) UpdateCheckpoints(v, dt);
-  // 3.
+  // The spawn rate follows the car's speed.
   ActualCarspeed = v;
   SpawnsPerSecond = SpawnsPerSecondFor(v, SpawnsPerSecond);
-  // 4. Per step, not scaled by the step length: the fixed step is part of the tuning.
+  // Score per step, not scaled by the step length: the fixed step is part of the tuning.
   if (v > 5) finalScore += highSpeedBonusCounter > 0 ? v / 15 * 2 : v / 15;
-  // 5 to 7.
   UpdateTexts(v, dt);
 }
 
@@ -330,7 +328,7 @@ void GamePlayController::UpdateTexts(float v, float dt) {
   UiGamePlay* hud = uiGamePlayScript();
   ClsTexts* texts = hud ? &hud->Ui.Texts : nullptr;
   ClsPanels* panels = hud ? &hud->Ui.Panels : nullptr;
-  // 5.
+  // Speed, distance and score texts, in the world and on the HUD.
   SetText(speedText, shared::CarController.testDisplay);
   SetText(speedTextOut, shared::CarController.testDisplay);
   if (texts) SetText(texts->Speed, shared::CarController.testDisplay);
@@ -341,14 +339,14 @@ void GamePlayController::UpdateTexts(float v, float dt) {
   const std::string score = tw::FormatInt(static_cast<long long>(finalScore));
   SetText(scoreText, score);
   SetText(scoreTextOut, score);
-  // 6.
+  // The overtake combo shows from two overtakes on.
   const bool combo = shared::CarController.overtakesCounter >= 2;
   SetActive(OvertakesUi, combo);
   if (panels) SetActive(panels->ComboOvertakes, combo);
   const std::string counter = combo ? tw::FormatInt(shared::CarController.overtakesCounter) : "";
   SetText(overtakesText, counter);
   if (texts) SetText(texts->OverTakes, counter);
-  // 7.
+  // High speed (above 10) turns the texts green and counts the streak and its total.
   const bool high = v > 10;
   const tw::Color& colour = high ? kHighSpeedColor : kNormalColor;
   SetColor(speedText, colour);
