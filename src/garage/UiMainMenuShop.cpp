@@ -11,6 +11,7 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/ui/Text.h"
 #include "state/Prefs.h"
+#include "state/Cash.h"
 #include "state/SO_PlayerVehicles.h"
 
 namespace {
@@ -33,16 +34,6 @@ std::string StatKey(int carIndex, UpgradeTypes stat) {
   return "car" + std::to_string(carIndex) + StatName(stat);
 }
 
-// The bank after a change, held to the int range (the bank is saved as an int).
-int BankAfter(int bank, long long change) {
-  const long long sum = static_cast<long long>(bank) + change;
-  if (sum > INT_MAX || sum < INT_MIN) {
-    tw::Log::Error("the bank {} {:+} is outside the int range; held at the limit", bank, change);
-    return sum > INT_MAX ? INT_MAX : INT_MIN;
-  }
-  return static_cast<int>(sum);
-}
-
 }  // namespace
 
 int UiMainMenu::UpgradeCost(UpgradeTypes stat, int v) {
@@ -50,7 +41,7 @@ int UiMainMenu::UpgradeCost(UpgradeTypes stat, int v) {
   const long long sq = static_cast<long long>(v) * v / 25;
   const long long base = stat == UpgradeTypes::Speed ? sq : (v <= 20 ? v : sq);
   const long long cost = base * 60 / 500 * 500;
-  return cost > INT_MAX ? INT_MAX : (cost < INT_MIN ? INT_MIN : static_cast<int>(cost));
+  return Cash::Saturate(cost, "an upgrade's price");
 }
 
 // ---- cash
@@ -58,12 +49,14 @@ int UiMainMenu::UpgradeCost(UpgradeTypes stat, int v) {
 void UiMainMenu::FncChangeMoneyInBank(int val) { ChangeMoneyInBank(val, std::string(), 0); }
 
 void UiMainMenu::ChangeMoneyInBank(int val, const std::string& itemKey, int itemValue) {
-  moneyInBank = BankAfter(moneyInBank, val);
+  moneyInBank = Cash::Add(moneyInBank, val, "the bank");
   tw::PrefStore& prefs = tw::PrefStore::Current();
-  // The item first: should the process die between the two writes, the player keeps the item and
-  // the cash, never loses both.
-  if (!itemKey.empty()) prefs.SetInt(itemKey, itemValue);
-  prefs.SetInt(Prefs::MoneyInBank, moneyInBank);
+  // One transaction: a process killed after a purchase has either paid and got the item, or
+  // neither.
+  if (itemKey.empty())
+    prefs.SetInt(Prefs::MoneyInBank, moneyInBank);
+  else
+    prefs.SetInts({{Prefs::MoneyInBank, moneyInBank}, {itemKey, itemValue}});
   if (tw::Text* t = Ui.Texts.MoneyInBank.get()) t->text = tw::FormatInt(moneyInBank);
 }
 
