@@ -145,14 +145,16 @@ void UiMainMenu::FncPurchaseCompleted(tw::GameObject* t) {
       tw::Log::Info("PURCHASED WHEELS");
       break;
     case ItemTypes::Upgrade:
-      if (UpgradeType != UpgradeTypes::None) {
-        // The stored level plus 5 (an absent key counts as the old garage's first-run value).
-        const int absent = UpgradeType == UpgradeTypes::Speed ? 25 : 15;
-        itemKey = StatKey(carIndex, UpgradeType);
-        const int stored = tw::PrefStore::Current().GetInt(itemKey, absent);
-        itemValue = stored > INT_MAX - 5 ? INT_MAX : stored + 5;
-      }
       UpdateCarStats();
+      // The raised level itself, as the next save would write it: the stored value plus 5 (an
+      // absent key counting 25 or 15) can lie below the car's own level, and a process killed
+      // before that save would lose the upgrade just paid for.
+      if (UpgradeType != UpgradeTypes::None) {
+        itemKey = StatKey(carIndex, UpgradeType);
+        itemValue = UpgradeType == UpgradeTypes::Speed      ? car->CurSpeed
+                    : UpgradeType == UpgradeTypes::Handling ? car->CurHandling
+                                                            : car->CurBraking;
+      }
       tw::Log::Info("PURCHASED UPGRADE");
       break;
     case ItemTypes::None:

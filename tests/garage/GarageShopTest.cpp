@@ -122,9 +122,10 @@ TEST_F(ShopTest, UpgradesCostByTheRuleRaiseTheStatBy5AndWriteItsKeyWithTheMoney)
   EXPECT_EQ(ui().Texts.Speed->text, "30 %");
   EXPECT_EQ(garage->moneyInBank, 0);
   EXPECT_EQ(prefs.GetInt("MoneyInBank", -1), 0);
-  // An absent key counts as 25 for speed: 25 + 5.
+  // The raised level is in the store with the money.
   EXPECT_EQ(prefs.GetInt("car0Speed", -1), 30);
-  // Handling from a stored 40: the key becomes the stored value plus 5.
+  // Whatever the key held before (an older garage's value): it now holds the car's own level, so
+  // a process killed before the next save keeps what was paid for.
   prefs.SetInt("car0Handling", 40);
   SetBank(999);
   ui().Panels.Buy->SetActive(false);
@@ -135,7 +136,7 @@ TEST_F(ShopTest, UpgradesCostByTheRuleRaiseTheStatBy5AndWriteItsKeyWithTheMoney)
   Press("Btn_UpgradeHandling");
   Buy();
   EXPECT_EQ(cars.ClsCars[0].CurHandling, 25);
-  EXPECT_EQ(prefs.GetInt("car0Handling", -1), 45);
+  EXPECT_EQ(prefs.GetInt("car0Handling", -1), 25);
   EXPECT_EQ(garage->moneyInBank, 0);
 }
 
