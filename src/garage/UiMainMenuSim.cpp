@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "garage/DragMenuScript.h"
 #include "garage/UiMainMenu.h"
 #include "platform/app/GameHooks.h"
 #include "platform/core/TypeRegistry.h"
@@ -55,6 +56,10 @@ GarageValues Collect(tw::World& w, UiMainMenu& g, bool json) {
                                                : tw::TraceNumber(g.PlatformHeight()));
   v.fields.emplace_back("goDown", flag(shared::ShowroomPlatformRotate.goDown));
   v.fields.emplace_back("ComeUp", flag(shared::ShowroomPlatformRotate.ComeUp));
+  // The showroom camera's yaw, which a drag turns.
+  DragMenuScript* orbit = w.FindObjectOfType<DragMenuScript>();
+  v.fields.emplace_back("orbitYaw", orbit ? (json ? tw::JsonNumber(orbit->x) : tw::TraceNumber(orbit->x))
+                                          : none());
   if (!json) v.fields.emplace_back("scene", w.activeSceneName());
   return v;
 }
@@ -63,7 +68,7 @@ GarageValues Collect(tw::World& w, UiMainMenu& g, bool json) {
 std::vector<std::string> TraceNames() {
   return {"carIndex", "CurVehicleId", "moneyInBank", "CurSpeed",  "CurHandling",     "CurBraking",
           "Unlocked", "CurColorId",   "CurWheelsId", "ItemType",  "transactionCost", "platformHeight",
-          "goDown",   "ComeUp",       "scene",       "loadingPercentage"};
+          "goDown",   "ComeUp",       "orbitYaw",    "scene",     "loadingPercentage"};
 }
 
 }  // namespace

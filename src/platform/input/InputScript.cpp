@@ -251,12 +251,15 @@ void InputScript::AddDrag(const PointerDrag& drag, bool bySeconds, double startS
     const float t = static_cast<float>(k) / static_cast<float>(n);
     at(k, InputEvent::PointerMoveEvent(drag.from + (drag.to - drag.from) * t));
   }
-  at(n, InputEvent::PointerButtonEvent(0, false, drag.to));
+  // Released a step after the last move, so that move is seen as part of the drag.
+  at(n + 1, InputEvent::PointerButtonEvent(0, false, drag.to));
 }
 
 void PlayPointerDrag(Input& input, const PointerDrag& drag, double startSeconds) {
   InputScript script;
-  script.AddDrag(drag, true, startSeconds, 0);
+  // Half a step on: each event falls due in its own frame of a run at the step's rate, clear of
+  // the rounding of the frames' clock.
+  script.AddDrag(drag, true, startSeconds + PointerDrag::kStepSeconds / 2, 0);
   input.PlayScript(script);
 }
 

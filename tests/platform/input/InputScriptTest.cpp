@@ -132,7 +132,7 @@ TEST(InputScriptDrag, BecomesAPressMovesAndARelease) {
   std::string err;
   ASSERT_TRUE(InputScript::Parse("1s drag 100 200 300 100 0.1\n", "d", s, err)) << err;
   const auto& e = s.entries();
-  ASSERT_EQ(e.size(), 8u);  // move + down, five moves, up
+  ASSERT_EQ(e.size(), 8u);  // move + down, five moves, up a step later
   EXPECT_EQ(e[0].event.type, T::PointerMove);
   EXPECT_EQ(e[0].event.position, Vec2(100, 200));
   EXPECT_EQ(e[1].event.type, T::PointerDown);
@@ -148,12 +148,12 @@ TEST(InputScriptDrag, BecomesAPressMovesAndARelease) {
   }
   EXPECT_EQ(e[7].event.type, T::PointerUp);
   EXPECT_EQ(e[7].event.position, Vec2(300, 100));
-  EXPECT_NEAR(e[7].seconds, 1.1, 1e-9);
+  EXPECT_NEAR(e[7].seconds, 1.12, 1e-9);
   // By frame: one move per frame.
   ASSERT_TRUE(InputScript::Parse("4 drag 0 0 10 0 0.04\n", "d", s, err)) << err;
   ASSERT_EQ(s.entries().size(), 5u);
   EXPECT_EQ(s.entries()[2].frame, 5);
-  EXPECT_EQ(s.entries()[4].frame, 6);
+  EXPECT_EQ(s.entries()[4].frame, 7);
 }
 
 TEST(InputScriptDrag, BadDragsAreOneLineErrors) {
