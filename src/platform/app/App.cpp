@@ -227,6 +227,9 @@ int Session::Play(const AppOptions& o) {
                                     : std::chrono::duration<double>(now - first).count());
     w.Frame(dt);
     if (w.TakeSceneLoadFailure()) return 1;
+    if (frame == 0)
+      Log::Info("start-up: first frame of {} drawn {:.3f} s after the process started",
+                w.activeSceneName(), SecondsSinceProcessStart());
     if (o.frames > 0 && frame + 1 >= o.frames) {
       if (!o.screenshot.empty() && renderer && !renderer->Screenshot(o.screenshot)) return 1;
       break;
