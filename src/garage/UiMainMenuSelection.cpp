@@ -183,6 +183,10 @@ void UiMainMenu::FncShowNextcar() {
   HideAllVehicles();
   if (tw::GameObject* shown = ShownVehicle()) shown->SetActive(true);
   FncShowCarInfo();
+  // The paint and wheel buttons show the new car's paints, wheel sets and prices: left as they
+  // were, a swatch would show one car's paint and sell another's.
+  GetVehicleButtonColors();
+  GetVehicleButtonWheels();
   shared::ShowroomPlatformRotate.goDown = false;
   shared::ShowroomPlatformRotate.ComeUp = true;
   Show(Ui.Buttons.PrevVehicle, true);
@@ -194,6 +198,10 @@ void UiMainMenu::FncShowPreviouscar() {
   HideAllVehicles();
   if (tw::GameObject* shown = ShownVehicle()) shown->SetActive(true);
   FncShowCarInfo();
+  // The paint and wheel buttons show the new car's paints, wheel sets and prices: left as they
+  // were, a swatch would show one car's paint and sell another's.
+  GetVehicleButtonColors();
+  GetVehicleButtonWheels();
   shared::ShowroomPlatformRotate.goDown = false;
   shared::ShowroomPlatformRotate.ComeUp = true;
   Show(Ui.Buttons.NextVehicle, true);

@@ -193,6 +193,17 @@ TEST_F(PaintTest, TheButtonsAreDressedForTheShownCar) {
   EXPECT_EQ(paintButtons[1]->ImgColor->color, tw::Color(0.5f, 0.5f, 0.5f, 1));
 }
 
+// After a car change the rows show the new car's paints and which of them it owns: a swatch
+// never shows one car's paint and sells another's.
+TEST_F(PaintTest, TheButtonsAreDressedAgainForTheNextCar) {
+  colours[1]->ClsColors[1].VehicleColor = tw::Color(0.2f, 0.9f, 0.3f, 1);
+  colours[1]->ClsColors[2].Unlocked = true;
+  ShowCar(1);
+  EXPECT_EQ(paintButtons[1]->ImgColor->color, tw::Color(0.2f, 0.9f, 0.3f, 1));
+  EXPECT_TRUE(paintButtons[1]->PriceTag->activeSelf());
+  EXPECT_FALSE(paintButtons[2]->PriceTag->activeSelf()) << "owned on this car";
+}
+
 TEST_F(PaintTest, AnOwnedPaintRecoloursOnlyTheCarsOwnBodyMaterials) {
   colours[0]->ClsColors[1].Unlocked = true;
   garage->UiChangeVehicleColor(paintButtons[1]->gameObject(), 0);
