@@ -114,7 +114,10 @@ TEST(GarageRun, PurchasesAndSettingsSurviveAQuitAndARestart) {
 }
 
 // Runs a session and kills it (SIGKILL: no quit hooks, no save) as soon as its log shows the
-// purchase. Returns false when the purchase never showed.
+// marker the script presses after the purchase (a button no scene has, reported in the log): the
+// purchase has then been done, and nothing has saved since. Returns false when the marker never
+// showed.
+constexpr const char* kMarker = "press Btn_AfterThePurchase: no active button";
 bool KillAfterPurchase(const std::string& data, const std::string& input) {
   const std::string exe = tw::test::BinaryDir() + "/torqway";
   const std::string log = data + "/torqway.log";
@@ -130,7 +133,7 @@ bool KillAfterPurchase(const std::string& data, const std::string& input) {
   }
   bool seen = false;
   for (int i = 0; i < 3000 && !seen; ++i) {
-    seen = Slurp(log).find("PURCHASED CAR") != std::string::npos;
+    seen = Slurp(log).find(kMarker) != std::string::npos;
     if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   kill(pid, SIGKILL);
@@ -143,7 +146,8 @@ TEST(GarageRun, AProcessKilledRightAfterAPurchaseHasPaidAndGotTheCar) {
   tw::test::TempDir dir;
   const std::string data = dir.str() + "/data", input = dir.str() + "/buy.txt";
   FreshSaveWithCash(data, 50000);
-  std::ofstream(input) << kToSecondCar << "5.2 press Btn_BuyVehicle\n5.4 press Btn_BuyYes\n";
+  std::ofstream(input) << kToSecondCar << "5.2 press Btn_BuyVehicle\n5.4 press Btn_BuyYes\n"
+                       << "5.42 press Btn_AfterThePurchase\n";
   ASSERT_TRUE(KillAfterPurchase(data, input));
   auto list = RunTorqway({"prefs", "list", "--data-dir", data});
   ASSERT_EQ(list.status, 0) << list.err;
@@ -153,9 +157,15 @@ TEST(GarageRun, AProcessKilledRightAfterAPurchaseHasPaidAndGotTheCar) {
   // Nothing was saved at a quit: the selected car is still the one of the fresh install.
   EXPECT_TRUE(Listed(list.out, "SelectedCarIndex int 0")) << list.out;
   // The next launch owns the car it paid for.
-  auto next = RunTorqway({"sim", "--scene", "S1_MainMenu", "--seconds", "0.2", "--input", input,
+  const std::string look = dir.str() + "/look.txt";
+  std::ofstream(look) << kToSecondCar;
+  auto next = RunTorqway({"sim", "--scene", "S1_MainMenu", "--seconds", "5.2", "--input", look,
                           "--data-dir", data});
   ASSERT_EQ(next.status, 0) << next.err;
+  const auto s = Summary(next.out);
+  EXPECT_EQ(s["carIndex"], 1);
+  EXPECT_EQ(s["Unlocked"], true);
+  EXPECT_EQ(s["moneyInBank"], 50000 - price);
 }
 
 TEST(GarageRun, AMenuScenesSummaryAndTraceCarryTheGarage) {
