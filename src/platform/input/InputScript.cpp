@@ -271,6 +271,7 @@ bool InputScript::Parse(std::string_view text, std::string_view sourceName, Inpu
   int lineNo = 0;
   size_t pos = 0;
   std::vector<InputEvent> events;
+  long dragMoves = 0;
   while (pos <= text.size()) {
     size_t eol = text.find('\n', pos);
     if (eol == std::string_view::npos) eol = text.size();
@@ -315,7 +316,12 @@ bool InputScript::Parse(std::string_view text, std::string_view sourceName, Inpu
         e.event = ev;
         result.entries_.push_back(e);
       }
-      if (drag.seconds > 0) result.AddDrag(drag, e.bySeconds, e.seconds, e.frame, lineNo);
+      if (drag.seconds > 0) {
+        dragMoves += drag.Steps();
+        if (dragMoves > PointerDrag::kMaxScriptMoves)
+          throw Failure{fmt::format("the drags add up to more than {} moves", PointerDrag::kMaxScriptMoves)};
+        result.AddDrag(drag, e.bySeconds, e.seconds, e.frame, lineNo);
+      }
     } catch (const Failure& f) {
       error = fmt::format("{}:{}: {}", sourceName, lineNo, f.what);
       return false;

@@ -18,6 +18,9 @@ struct PointerDrag {
   // One move every step: 50 a second, the headless frame rate.
   static constexpr double kStepSeconds = 0.02;
   static constexpr double kMaxSeconds = 60;
+  // The moves all the drags of one script may add up to (33 minutes of dragging), so a large
+  // script cannot grow without bound.
+  static constexpr long kMaxScriptMoves = 100000;
   // The number of moves (at least one).
   long Steps() const;
 

@@ -176,6 +176,13 @@ TEST(InputScriptDrag, BadDragsAreOneLineErrors) {
     EXPECT_FALSE(InputScript::Parse(c.text, "d", s, err)) << c.text;
     EXPECT_EQ(err, c.error) << c.text;
   }
+  // However long the script, its drags stay within a bound.
+  std::string many;
+  for (int i = 0; i < 34; ++i) many += "1 drag 0 0 100 100 60\n";
+  InputScript s;
+  std::string err;
+  EXPECT_FALSE(InputScript::Parse(many, "d", s, err));
+  EXPECT_EQ(err, "d:34: the drags add up to more than 100000 moves");
 }
 
 // A line after a drag in the file that falls due while the drag is still moving is played at its
