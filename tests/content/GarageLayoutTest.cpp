@@ -127,7 +127,7 @@ TEST(GarageLayout, EveryPageFitsReadsAndKeepsItsBoxesApartAtBothWindowShapes) {
           tw::GameObject* a = boxes[i].o;
           tw::GameObject* b = boxes[j].o;
           if (Below(a, b) || Below(b, a)) continue;  // a box on its own panel
-          // Parts of one button (its picture and price tag) sit on it.
+          // The pieces of one button (its picture and price tag) sit on it.
           if (a->transform().parent() && b->transform().parent() &&
               a->transform().parent() == b->transform().parent() && !Interactive(a) && !Interactive(b))
             continue;
