@@ -164,6 +164,14 @@ void ContentReader::BuildChildren(const Json& j, GameObject* o) {
   if (it == j.end()) return;
   PathStep step(path, "children");
   if (!it->is_array()) Fail("expected an array of child objects, got " + Describe(*it));
+  if (deferChildren) {
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      JsonPath at = path;
+      at.Push(i);
+      deferChildren->push_back({&(*it)[i], o, std::move(at)});
+    }
+    return;
+  }
   for (std::size_t i = 0; i < it->size(); ++i) {
     PathStep child(path, i);
     BuildObject((*it)[i], o);

@@ -352,9 +352,13 @@ ContentStore::Scope::~Scope() {
 
 void ContentStore::UnloadUnused(const World* world) {
   std::unordered_set<const Object*> marked;
-  if (world)
+  if (world) {
     for (Component* c : world->liveComponents())
       if (c) MarkFields(c->typeInfo(), static_cast<void*>(c), marked);
+    // A scene being built ahead of its switch keeps what it has loaded so far.
+    for (Component* c : world->stagedComponents())
+      if (c) MarkFields(c->typeInfo(), static_cast<void*>(c), marked);
+  }
   for (auto& [k, e] : entries_) {
     for (auto& o : e.tree)
       for (auto& c : o->components())
@@ -366,27 +370,19 @@ void ContentStore::UnloadUnused(const World* world) {
     return kv.second.fromLoader && !marked.count(kv.second.object.get());
   });
   found_.clear();
-  preparsed_.clear();
 }
 
 void ContentStore::Clear() {
   // Settings assets may refer to templates and the reverse; nothing runs on destruction.
   entries_.clear();
   found_.clear();
-  preparsed_.clear();
   inProgress_.clear();
 }
 
-void ContentStore::SetPreparsed(const std::string& scene, std::shared_ptr<Preparsed> p) {
-  preparsed_[scene] = std::move(p);
-}
-
-std::shared_ptr<ContentStore::Preparsed> ContentStore::TakePreparsed(const std::string& scene) {
-  auto it = preparsed_.find(scene);
-  if (it == preparsed_.end()) return nullptr;
-  auto p = std::move(it->second);
-  preparsed_.erase(it);
-  return p;
+bool ContentStore::IsLoaded(std::string_view path, std::type_index type) const {
+  std::string key = std::string(path) + '\n' + type.name();
+  auto it = found_.find(key);
+  return it != found_.end() && entries_.count(it->second.fsPath) > 0;
 }
 
 ContentStore& ProcessStore() {
