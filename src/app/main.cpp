@@ -4,6 +4,7 @@
 #include "hud/RegisterTypes.h"
 #include "platform/app/App.h"
 #include "run/RegisterTypes.h"
+#include "sceneflow/RegisterTypes.h"
 #include "state/RegisterTypes.h"
 #include "vehicle/RegisterTypes.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   RegisterRunTypes();
   RegisterHudTypes();
   RegisterGarageTypes();
+  RegisterSceneflowTypes();
   return tw::RunApp(argc, argv);
 }
