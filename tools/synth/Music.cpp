@@ -1,6 +1,7 @@
 // The garage's music: an original eight-bar loop at 112 bpm in A minor (Am, F, C, G, two bars
 // each): a soft pad, a plucked bass, a bell arpeggio with an echo and a light drum kit. Every
 // note's tail is mixed round the loop, so the end runs into the start without a seam.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -17,17 +18,26 @@ constexpr int kBeatsPerBar = 4;
 
 double Hz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
-// A band-limited saw-like tone with a slow swell: the pad's voice.
+// A band-limited saw-like tone with a slow swell: the pad's voice. The harmonics come from the
+// recurrence sin((k+1)x) = 2 cos(x) sin(kx) - sin((k-1)x), two sines a sample instead of sixteen.
 Buffer PadVoice(double hz, double seconds, double detune) {
   Buffer b(Samples(seconds), 0.0f);
+  const int harmonics = std::max(1, std::min(8, static_cast<int>(12000 / hz)));
+  auto saw = [harmonics](double phase) {
+    const double x = kTwoPi * phase;
+    const double c = std::cos(x);
+    double prev = 0, cur = std::sin(x), v = 0;
+    for (int k = 1; k <= harmonics; ++k) {
+      v += cur / k;
+      const double next = 2 * c * cur - prev;
+      prev = cur;
+      cur = next;
+    }
+    return v;
+  };
   double p1 = 0, p2 = 0.37;
   for (size_t i = 0; i < b.size(); ++i) {
-    double v = 0;
-    for (int k = 1; k <= 8; ++k) {
-      if (hz * k > 12000) break;
-      v += (std::sin(kTwoPi * k * p1) + std::sin(kTwoPi * k * p2)) / k;
-    }
-    b[i] = static_cast<float>(0.5 * v);
+    b[i] = static_cast<float>(0.5 * (saw(p1) + saw(p2)));
     p1 += hz / kRate;
     p2 += hz * detune / kRate;
     p1 -= std::floor(p1);
@@ -54,17 +64,26 @@ Buffer Bass(double hz, double seconds) {
   return b;
 }
 
-// A soft bell for the arpeggio.
+// A soft bell for the arpeggio: each partial a phasor turned and shrunk a little every sample.
 Buffer Chime(double hz, double seconds) {
   Buffer b(Samples(seconds), 0.0f);
-  const std::array<std::array<double, 3>, 4> partials = {{
-      {1.0, 1.0, 0.5}, {2.0, 0.35, 0.25}, {3.0, 0.12, 0.12}, {4.07, 0.06, 0.07}}};
-  for (size_t i = 0; i < b.size(); ++i) {
-    const double t = SecondsAt(i);
-    double v = 0;
-    for (const auto& [ratio, gain, tau] : partials) v += gain * std::sin(kTwoPi * hz * ratio * t) * std::exp(-t / tau);
-    b[i] = static_cast<float>(v * std::min(1.0, t / 0.003));
+  struct Partial {
+    double ratio, gain, tau;
+  };
+  const std::array<Partial, 4> partials = {{{1.0, 1.0, 0.5}, {2.0, 0.35, 0.25}, {3.0, 0.12, 0.12}, {4.07, 0.06, 0.07}}};
+  for (const Partial& p : partials) {
+    const double w = kTwoPi * hz * p.ratio / kRate;
+    const double shrink = std::exp(-1.0 / (p.tau * kRate));
+    const double cr = std::cos(w) * shrink, ci = std::sin(w) * shrink;
+    double re = p.gain, im = 0;  // gain * decay * (cos, sin) of the phase
+    for (size_t i = 0; i < b.size(); ++i) {
+      b[i] += static_cast<float>(im);
+      const double nr = re * cr - im * ci;
+      im = re * ci + im * cr;
+      re = nr;
+    }
   }
+  for (size_t i = 0; i < b.size(); ++i) b[i] *= static_cast<float>(std::min(1.0, SecondsAt(i) / 0.003));
   FadeEnds(b, 0.001, 0.05);
   return b;
 }
