@@ -4,6 +4,7 @@
 #include "hud/RegisterTypes.h"
 #include "platform/app/PlatformTypes.h"
 #include "run/RegisterTypes.h"
+#include "sceneflow/RegisterTypes.h"
 #include "state/RegisterTypes.h"
 #include "vehicle/RegisterTypes.h"
 
@@ -15,5 +16,6 @@
   RegisterHudTypes();
   RegisterRunTypes();
   RegisterGarageTypes();
+  RegisterSceneflowTypes();
   return true;
 }();
