@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "environment/RegisterTypes.h"
-#include "garage/RegisterTypes.h"
-#include "hud/RegisterTypes.h"
-#include "platform/app/PlatformTypes.h"
+#include "app/GameTypes.h"
 #include "platform/audio/AudioService.h"
 #include "platform/content/Content.h"
 #include "platform/content/Resources.h"
@@ -27,15 +24,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiSystem.h"
-#include "run/RegisterTypes.h"
-#include "state/RegisterTypes.h"
 #include "state/SO_MainManager.h"
 #include "state/SO_PlayerVehicles.h"
-#include "vehicle/RegisterTypes.h"
-#if __has_include("sceneflow/RegisterTypes.h")
-#include "sceneflow/RegisterTypes.h"
-#define TW_HAS_SCENEFLOW 1
-#endif
 
 namespace {
 
@@ -126,16 +116,7 @@ int main(int argc, char** argv) {
   tw::Log::SetSink([](tw::LogLevel level, std::string_view line) {
     if (level == tw::LogLevel::Error) fmt::print(stderr, "{}\n", line);
   });
-  tw::RegisterPlatformTypes();
-  RegisterStateTypes();
-  RegisterVehicleTypes();
-  RegisterEnvironmentTypes();
-  RegisterRunTypes();
-  RegisterHudTypes();
-  RegisterGarageTypes();
-#ifdef TW_HAS_SCENEFLOW
-  RegisterSceneflowTypes();
-#endif
+  RegisterGameTypes();
   std::vector<std::string> levels;
   {
     Session s;

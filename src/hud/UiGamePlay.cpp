@@ -23,6 +23,7 @@
 #include "shared/GamePlayControllerState.h"
 #include "shared/UiGamePlayState.h"
 #include "shared/carCameraState.h"
+#include "state/Prefs.h"
 #include "state/SO_MainManager.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/CarController.h"
@@ -182,11 +183,11 @@ void UiGamePlay::OnFrame() {
 
 void UiGamePlay::OnEnableTutorial() {
   tw::PrefStore& prefs = tw::PrefStore::Current();
-  const int shown = prefs.GetInt("TutorialShowTimes", 0);
+  const int shown = prefs.GetInt(Prefs::TutorialShowTimes, 0);
   if (shown > 2)
     Show(Ui.Panels.Tutorial, false);
   else
-    prefs.SetInt("TutorialShowTimes", shown + 1);
+    prefs.SetInt(Prefs::TutorialShowTimes, shown + 1);
 }
 
 void UiGamePlay::StartTutorial() {

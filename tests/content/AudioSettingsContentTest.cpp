@@ -88,7 +88,7 @@ TEST_P(SceneAudioTest, EverySourceHasAHandlerAndFollowsBothVolumes) {
   ASSERT_EQ(error, "");
   for (int i = 0; i < 5; ++i) world.StepFrame();
   const std::vector<tw::AudioSource*> all = world.FindObjectsOfType<tw::AudioSource>(true);
-  EXPECT_EQ(SourcesWithoutHandler(all), std::vector<std::string>{});
+  ASSERT_EQ(SourcesWithoutHandler(all), std::vector<std::string>{});
 
   SO_MainManager* settings = SO_MainManager::Instance();
   ASSERT_NE(settings, nullptr);

@@ -1,13 +1,16 @@
-// The types of the modules this test program links, registered before any test runs.
+// The one list of every module's registration, lowest module first.
+#include "app/GameTypes.h"
+
 #include "environment/RegisterTypes.h"
 #include "garage/RegisterTypes.h"
 #include "hud/RegisterTypes.h"
 #include "platform/app/PlatformTypes.h"
 #include "run/RegisterTypes.h"
+#include "sceneflow/RegisterTypes.h"
 #include "state/RegisterTypes.h"
 #include "vehicle/RegisterTypes.h"
 
-[[maybe_unused]] static const bool kTypesRegistered = [] {
+void RegisterGameTypes() {
   tw::RegisterPlatformTypes();
   RegisterStateTypes();
   RegisterVehicleTypes();
@@ -15,5 +18,5 @@
   RegisterHudTypes();
   RegisterRunTypes();
   RegisterGarageTypes();
-  return true;
-}();
+  RegisterSceneflowTypes();
+}
