@@ -45,19 +45,13 @@ const Json& SceneObjects(const Json& doc, const std::string& display, JsonPath& 
   return *it;
 }
 
-// Object entries in a scene's tree, template instances counted once: the measure of the build
-// part of an asynchronous load's progress.
+// The steps of a scene's build: its object entries, each template instance (with whatever its
+// overrides add) counted once. The measure of the build part of an asynchronous load's progress.
 std::size_t CountEntries(const Json& entry) {
-  if (!entry.is_object()) return 1;
   std::size_t n = 1;
-  auto children = [&n](const Json& j) {
-    if (auto it = j.find("children"); it != j.end() && it->is_array())
-      for (const Json& c : *it) n += CountEntries(c);
-  };
-  children(entry);
-  if (auto it = entry.find("overrides"); it != entry.end() && it->is_object())
-    for (const auto& [key, o] : it->items())
-      if (o.is_object()) children(o);
+  if (!entry.is_object()) return n;
+  if (auto it = entry.find("children"); it != entry.end() && it->is_array())
+    for (const Json& c : *it) n += CountEntries(c);
   return n;
 }
 

@@ -86,7 +86,11 @@ class AsyncLoadTest : public ::testing::Test {
     Write("Old", R"({"objects": [
       {"name": "OldThing", "tag": "Thing", "components": [{"type": "HookLog"}]},
       {"name": "Item0", "components": [{"type": "HookLog"}]}]})");
-    Write("Big", BigScene(40, 6));
+    // Last, an instance whose first override adds children and whose second adds a component:
+    // the order of their components must be a whole build's.
+    Write("Big", BigScene(40, 6, R"({"template": "Cars/Car1", "name": "Tuned", "overrides": {
+      "Body": {"children": [{"name": "Spoiler", "components": [{"type": "HookLog"}]}]},
+      "Wheels": {"components": [{"type": "HookLog"}]}}})"));
     Write("Small", R"({"objects": [{"name": "Lone", "components": [{"type": "HookLog", "fields": {"clip": "res:Sounds/beep"}}]}]})");
     Write("BrokenLate", BigScene(30, 4, R"({"name": "Bad", "components": [{"type": "HookLog", "fields": {"partner": "Nowhere"}}]})"));
     Write("BrokenTemplate", BigScene(30, 4, R"({"template": "Cars/Faulty"})"));
