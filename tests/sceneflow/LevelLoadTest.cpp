@@ -37,6 +37,26 @@ TEST_P(LevelLoadTest, BuiltOverSeveralFramesHeldAtNineTenthsThenSwitchedIn) {
   const std::vector<std::string> levels = content_test::BuildListLevels();
   const bool isLevel = std::find(levels.begin(), levels.end(), scene) != levels.end();
   ErrorLog errors;
+  // First the way into the scene with a synchronous load, in a game of its own (what earlier
+  // scenes leave behind, such as the settings holder, would differ in one game), shut down
+  // before the fixture's game starts (the scene singletons belong to one game at a time).
+  std::vector<std::string> sync;
+  {
+    tw::World other;
+    Install(other);
+    ASSERT_TRUE(other.LoadSceneNow("S1_MainMenu"));
+    for (int i = 0; i < 3; ++i) other.StepFrame();
+    other.LoadScene(scene);
+    other.StepFrame();
+    sync = Tree(other);
+    other.Shutdown();
+  }
+  // And the asynchronous load from a cold cache, as a game's first load of the level is.
+  tw::Resources::Clear();
+  SO_MainManager::ResetInstance();
+  SO_PlayerVehicles::ResetInstance();
+  world.MakeCurrent();
+
   ASSERT_TRUE(world.LoadSceneNow("S1_MainMenu"));
   Step(3);
 
@@ -68,21 +88,13 @@ TEST_P(LevelLoadTest, BuiltOverSeveralFramesHeldAtNineTenthsThenSwitchedIn) {
   Step(30);  // it plays
   EXPECT_EQ(errors.lines, std::vector<std::string>{});
 
-  // The same way into the scene with a synchronous load, in a game of its own (what earlier
-  // scenes leave behind, such as the settings holder, would differ in this one).
-  std::vector<std::string> sync;
-  {
-    tw::World other;
-    Install(other);
-    ASSERT_TRUE(other.LoadSceneNow("S1_MainMenu"));
-    for (int i = 0; i < 3; ++i) other.StepFrame();
-    other.LoadScene(scene);
-    other.StepFrame();
-    sync = Tree(other);
-    other.Shutdown();
-  }
-  world.MakeCurrent();
-  EXPECT_EQ(async, sync) << "the same scene as a synchronous load builds";
+  // The same scene as a synchronous load builds; the first difference, if any.
+  EXPECT_EQ(async.size(), sync.size()) << "last: " << async.back() << " | synchronously: " << sync.back();
+  for (size_t i = 0; i < std::min(async.size(), sync.size()); ++i)
+    if (async[i] != sync[i]) {
+      ADD_FAILURE() << "object " << i << ": " << async[i] << " | synchronously: " << sync[i];
+      break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildList, LevelLoadTest,

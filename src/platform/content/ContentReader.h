@@ -118,4 +118,8 @@ class ContentReader {
   std::size_t nextRef_ = 0, nextCall_ = 0;  // ResolveSome's place
 };
 
+struct ContentStore::ParsedFile {
+  Json doc;
+};
+
 }  // namespace tw::content

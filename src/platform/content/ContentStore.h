@@ -81,6 +81,12 @@ class ContentStore {
   // Whether a Load of this path and type would find it cached (no file read).
   bool IsLoaded(std::string_view path, std::type_index type) const;
 
+  // A JSON file parsed ahead of its load (a scene built a slice at a time reads a file in one
+  // slice and builds it in another): the next load of that file takes this document instead of
+  // reading the file. Dropped by UnloadUnused and Clear.
+  struct ParsedFile;
+  void KeepParsed(const std::string& fsPath, std::unique_ptr<ParsedFile> doc);
+
   // Releases loader files that nothing refers to: not the World's live or staged components,
   // not any cached template or settings asset.
   void UnloadUnused(const World* world);
@@ -125,6 +131,7 @@ class ContentStore {
   int scopeDepth_ = 0;
   int loadDepth_ = 0;
   std::vector<std::string> addedInScope_;
+  std::unordered_map<std::string, std::unique_ptr<ParsedFile>> parsed_;  // by file
 };
 
 // The process-wide store behind Resources and the World's scene builder.

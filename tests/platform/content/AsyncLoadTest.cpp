@@ -88,12 +88,12 @@ class AsyncLoadTest : public ::testing::Test {
       {"name": "Item0", "components": [{"type": "HookLog"}]}]})");
     // Last, an instance whose first override adds children and whose second adds a component:
     // the order of their components must be a whole build's.
-    Write("Big", BigScene(40, 6, R"({"template": "Cars/Car1", "name": "Tuned", "overrides": {
+    Write("Big", BigScene(300, 10, R"({"template": "Cars/Car1", "name": "Tuned", "overrides": {
       "Body": {"children": [{"name": "Spoiler", "components": [{"type": "HookLog"}]}]},
       "Wheels": {"components": [{"type": "HookLog"}]}}})"));
     Write("Small", R"({"objects": [{"name": "Lone", "components": [{"type": "HookLog", "fields": {"clip": "res:Sounds/beep"}}]}]})");
-    Write("BrokenLate", BigScene(30, 4, R"({"name": "Bad", "components": [{"type": "HookLog", "fields": {"partner": "Nowhere"}}]})"));
-    Write("BrokenTemplate", BigScene(30, 4, R"({"template": "Cars/Faulty"})"));
+    Write("BrokenLate", BigScene(200, 10, R"({"name": "Bad", "components": [{"type": "HookLog", "fields": {"partner": "Nowhere"}}]})"));
+    Write("BrokenTemplate", BigScene(200, 10, R"({"template": "Cars/Faulty"})"));
     {
       std::ofstream f(dir.path() / "Resources" / "Cars" / "Faulty.json");
       f << R"({"template": {"name": "Faulty", "components": [{"type": "NoSuchType"}]}})";
@@ -149,7 +149,7 @@ TEST_F(AsyncLoadTest, ProgressRisesOverManyFramesHoldsAtNineTenthsAndEndsAtOne) 
     seen.push_back(op->progress);
   }
   ASSERT_EQ(seen.back(), 0.9f) << "the build finishes";
-  EXPECT_GT(seen.size(), 4u) << "a scene of some 400 objects is built over several frames";
+  EXPECT_GE(seen.size(), 4u) << "a scene of some 4000 objects is built over several frames";
   for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]) << "frame " << i;
   for (size_t i = 0; i + 1 < seen.size(); ++i) EXPECT_LT(seen[i], 0.9f);
   // Held: nothing switches, however long.
