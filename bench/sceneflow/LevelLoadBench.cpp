@@ -37,8 +37,8 @@ struct Session {
   std::unique_ptr<tw::World> world;
   Session() {
     tw::PrefStore::SetCurrent(&prefs);
-    tw::Resources::SetRoots({std::string(TW_SOURCE_DIR) + "/content",
-                             std::string(TW_BINARY_DIR) + "/generated"});
+    tw::Resources::SetRoots(
+        {std::string(TW_SOURCE_DIR) + "/content", std::string(TW_BINARY_DIR) + "/generated"});
     SO_MainManager::ResetInstance();
     SO_PlayerVehicles::ResetInstance();
     world = std::make_unique<tw::World>();
@@ -83,7 +83,8 @@ Figures AsyncLoad(tw::World& w, const std::string& level) {
     w.StepFrame();
     double ms = Ms(Clock::now() - t0);
     ++f.frames;
-    if (std::getenv("TW_BENCH_FRAMES")) fmt::print("  frame {} {:.2f} ms progress {:.3f}\n", f.frames, ms, op->progress);
+    if (std::getenv("TW_BENCH_FRAMES"))
+      fmt::print("  frame {} {:.2f} ms progress {:.3f}\n", f.frames, ms, op->progress);
     f.total += ms;
     if (op->isDone)
       f.switchFrame = ms;
@@ -123,9 +124,10 @@ int main(int argc, char** argv) {
     for (const std::string& n : s.world->buildScenes())
       if (n.rfind("S2_", 0) == 0) levels.push_back(n);
   }
-  fmt::print("Level loads from the garage, headless, {} runs each (ms; worst run shown)\n", repeats);
-  fmt::print("{:<12} {:>7} {:>12} {:>10} {:>11} {:>12} {:>10}\n", "level", "frames",
-             "cold longest", "cold total", "warm longest", "switch frame", "sync frame");
+  fmt::print("Level loads from the garage, headless, {} runs each (ms; worst run shown)\n",
+             repeats);
+  fmt::print("{:<12} {:>7} {:>12} {:>10} {:>11} {:>12} {:>10}\n", "level", "frames", "cold longest",
+             "cold total", "warm longest", "switch frame", "sync frame");
   double worst = 0;
   for (const std::string& level : levels) {
     Figures cold, warm;

@@ -20,7 +20,8 @@ TW_COMPONENT(AudioHandler) {
 
 void AudioHandler::OnEnabled() {
   audioSources.clear();
-  for (tw::AudioSource* s : gameObject()->GetComponents<tw::AudioSource>()) audioSources.emplace_back(s);
+  for (tw::AudioSource* s : gameObject()->GetComponents<tw::AudioSource>())
+    audioSources.emplace_back(s);
   const SO_MainManager* settings = SO_MainManager::Instance();
   const float sfx = settings ? settings->SfxVolume : 1.0f;
   const float music = settings ? settings->MusicVolume : 1.0f;
@@ -52,8 +53,9 @@ void AudioHandler::OnDisabled() {
     } else if (tw::AudioSource* source = ref.get()) {
       // One registration out per source, as each enable put one in.
       auto& list = manager->GameSfx;
-      auto it = std::find_if(list.begin(), list.end(),
-                             [source](const tw::Ref<tw::AudioSource>& s) { return s.get() == source; });
+      auto it = std::find_if(list.begin(), list.end(), [source](const tw::Ref<tw::AudioSource>& s) {
+        return s.get() == source;
+      });
       if (it != list.end()) list.erase(it);
     }
   }

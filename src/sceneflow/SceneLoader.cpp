@@ -23,7 +23,8 @@ tw::Routine LoadAfter(tw::Ref<SceneLoader> loader, float seconds, int scene) {
 
 void SceneLoader::OnStart() {
   if (SceneLoadDelay > 0)
-    world().scheduler().Start(nullptr, LoadAfter(tw::Ref<SceneLoader>(this), SceneLoadDelay, TargetSceneId));
+    world().scheduler().Start(nullptr,
+                              LoadAfter(tw::Ref<SceneLoader>(this), SceneLoadDelay, TargetSceneId));
   else
     world().LoadScene(TargetSceneId);
 }

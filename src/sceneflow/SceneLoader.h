@@ -5,8 +5,8 @@
 
 class SceneLoader : public tw::Component {
  public:
-  int TargetSceneId = 0;       // build index of the scene to load
-  float SceneLoadDelay = 0;    // seconds of game time to wait first; 0 or less: at once
+  int TargetSceneId = 0;     // build index of the scene to load
+  float SceneLoadDelay = 0;  // seconds of game time to wait first; 0 or less: at once
 
   // The first frame: the load, at once or after the delay.
   void OnStart() override;

@@ -8,8 +8,8 @@
 
 class SpalshScreen : public tw::Component {
  public:
-  float SceneLoadDelay = 5;       // seconds of game time before the garage is loaded
-  tw::Ref<tw::GameObject> logo;   // authored transparent; its alpha goes to 1 over 1 s
+  float SceneLoadDelay = 5;      // seconds of game time before the garage is loaded
+  tw::Ref<tw::GameObject> logo;  // authored transparent; its alpha goes to 1 over 1 s
 
   void OnStart() override;
   // Every frame: a held pointer (mouse button 0 or any touch) loads the garage at once; a held

@@ -82,9 +82,8 @@ class SceneAudioTest : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(SceneAudioTest, EverySourceHasAHandlerAndFollowsBothVolumes) {
-  const std::string error = StartShippedScene(world, prefs, GetParam(), [this] {
-    tw::InstallAudio(world, tw::AudioBackend::Null);
-  });
+  const std::string error = StartShippedScene(
+      world, prefs, GetParam(), [this] { tw::InstallAudio(world, tw::AudioBackend::Null); });
   ASSERT_EQ(error, "");
   for (int i = 0; i < 5; ++i) world.StepFrame();
   const std::vector<tw::AudioSource*> all = world.FindObjectsOfType<tw::AudioSource>(true);
@@ -92,7 +91,9 @@ TEST_P(SceneAudioTest, EverySourceHasAHandlerAndFollowsBothVolumes) {
 
   SO_MainManager* settings = SO_MainManager::Instance();
   ASSERT_NE(settings, nullptr);
-  auto typeOf = [](tw::AudioSource* s) { return s->gameObject()->GetComponent<AudioHandler>()->AudioType; };
+  auto typeOf = [](tw::AudioSource* s) {
+    return s->gameObject()->GetComponent<AudioHandler>()->AudioType;
+  };
   // Off: every effect silent and the music paused where it is.
   settings->UiChangeSfxSettings(0);
   settings->UiChangeMusicSettings(0);

@@ -24,7 +24,8 @@ class AudioTest : public GarageTest {
     shared::ResetClassWideState();
   }
   // An object with `sources` looping sources (playing once enabled) and then a handler.
-  tw::GameObject* Sounding(const std::string& name, AudioTypes type, int sources = 1, bool active = true) {
+  tw::GameObject* Sounding(const std::string& name, AudioTypes type, int sources = 1,
+                           bool active = true) {
     tw::GameObject* o = world.CreateObject(name);
     o->SetActive(false);
     for (int i = 0; i < sources; ++i) {

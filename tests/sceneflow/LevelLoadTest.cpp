@@ -19,9 +19,11 @@ std::vector<std::string> Tree(const tw::World& w) {
     static void Go(const tw::GameObject& o, const std::string& at, std::vector<std::string>& out) {
       std::string line = at + o.name() + (o.activeSelf() ? "" : " (off)") + ":";
       for (const auto& c : o.components())
-        line += " " + (c->typeInfo() ? c->typeInfo()->name : std::string("?")) + (c->enabled() ? "" : "-");
+        line += " " + (c->typeInfo() ? c->typeInfo()->name : std::string("?")) +
+                (c->enabled() ? "" : "-");
       out.push_back(line);
-      for (const tw::Transform* t : o.transform().children()) Go(*t->gameObject(), at + o.name() + "/", out);
+      for (const tw::Transform* t : o.transform().children())
+        Go(*t->gameObject(), at + o.name() + "/", out);
     }
   };
   for (const tw::GameObject* r : w.roots()) Walk::Go(*r, "", out);
@@ -89,7 +91,8 @@ TEST_P(LevelLoadTest, BuiltOverSeveralFramesHeldAtNineTenthsThenSwitchedIn) {
   EXPECT_EQ(errors.lines, std::vector<std::string>{});
 
   // The same scene as a synchronous load builds; the first difference, if any.
-  EXPECT_EQ(async.size(), sync.size()) << "last: " << async.back() << " | synchronously: " << sync.back();
+  EXPECT_EQ(async.size(), sync.size())
+      << "last: " << async.back() << " | synchronously: " << sync.back();
   for (size_t i = 0; i < std::min(async.size(), sync.size()); ++i)
     if (async[i] != sync[i]) {
       ADD_FAILURE() << "object " << i << ": " << async[i] << " | synchronously: " << sync[i];

@@ -88,7 +88,8 @@ class MenuBackButonHandlerTest : public StandInScenes {
  protected:
   void SetUp() override {
     StandInScenes::SetUp();
-    for (const char* n : {"buyPopUp", "menu", "levelSelect", "carSelect"}) pages.push_back(world.CreateObject(n));
+    for (const char* n : {"buyPopUp", "menu", "levelSelect", "carSelect"})
+      pages.push_back(world.CreateObject(n));
     handler = world.CreateObject("BackKey")->AddComponent<MenuBackButonHandler>();
     handler->buyPopUpObj = pages[0];
     handler->menuObj = pages[1];
@@ -117,8 +118,7 @@ TEST_F(MenuBackButonHandlerTest, EscapeStepsBackOnePageAndNeverPastTheMainMenu) 
       {"0001", "0100", false},  // car selection -> main menu
       {"0010", "0001", true},   // level selection -> car selection, stat bars back
       {"1001", "1001", false},  // the buy pop-up is open: nothing
-      {"1010", "1010", false},
-      {"0100", "0100", false},  // the main menu: nothing
+      {"1010", "1010", false}, {"0100", "0100", false},  // the main menu: nothing
       {"0011", "0110", false},  // both shown: the car selection is asked first
   };
   world.StepFrame();

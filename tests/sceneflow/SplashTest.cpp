@@ -99,7 +99,8 @@ TEST(SplashHeadless, SixSecondsFromTheSplashEndInTheGarage) {
   tw::test::TempDir data;
   for (const auto& [seconds, scene] : {std::pair{"4.9", "Splash"}, {"6", "S1_MainMenu"}}) {
     SCOPED_TRACE(seconds);
-    auto r = tw::test::RunTorqway({"sim", "--scene", "Splash", "--seconds", seconds, "--data-dir", data.str()});
+    auto r = tw::test::RunTorqway(
+        {"sim", "--scene", "Splash", "--seconds", seconds, "--data-dir", data.str()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind(std::string("{\"scene\":\"") + scene + "\"", 0), 0u) << r.out;
   }

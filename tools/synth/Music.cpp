@@ -70,7 +70,8 @@ Buffer Chime(double hz, double seconds) {
   struct Partial {
     double ratio, gain, tau;
   };
-  const std::array<Partial, 4> partials = {{{1.0, 1.0, 0.5}, {2.0, 0.35, 0.25}, {3.0, 0.12, 0.12}, {4.07, 0.06, 0.07}}};
+  const std::array<Partial, 4> partials = {
+      {{1.0, 1.0, 0.5}, {2.0, 0.35, 0.25}, {3.0, 0.12, 0.12}, {4.07, 0.06, 0.07}}};
   for (const Partial& p : partials) {
     const double w = kTwoPi * hz * p.ratio / kRate;
     const double shrink = std::exp(-1.0 / (p.tau * kRate));
@@ -83,7 +84,8 @@ Buffer Chime(double hz, double seconds) {
       re = nr;
     }
   }
-  for (size_t i = 0; i < b.size(); ++i) b[i] *= static_cast<float>(std::min(1.0, SecondsAt(i) / 0.003));
+  for (size_t i = 0; i < b.size(); ++i)
+    b[i] *= static_cast<float>(std::min(1.0, SecondsAt(i) / 0.003));
   FadeEnds(b, 0.001, 0.05);
   return b;
 }
@@ -148,11 +150,13 @@ std::vector<int16_t> MenuMusic() {
     const double start = c * 2 * bar;
     // Pad: the chord held for its two bars, each note a pair of slightly detuned voices.
     for (size_t k = 0; k < chord.pad.size(); ++k)
-      MixCircular(mix, PadVoice(Hz(chord.pad[k]), 2 * bar + 0.8, 1.004 + 0.001 * k), at(start), 0.07f);
+      MixCircular(mix, PadVoice(Hz(chord.pad[k]), 2 * bar + 0.8, 1.004 + 0.001 * k), at(start),
+                  0.07f);
     // Bass: eighth notes on the root, the octave on the off-beat of beat four.
     for (int e = 0; e < 16; ++e) {
       const int note = (e % 8 == 7) ? chord.root + 12 : chord.root;
-      MixCircular(mix, Bass(Hz(note), kBeat * 0.55), at(start + e * kBeat / 2), e % 2 ? 0.22f : 0.3f);
+      MixCircular(mix, Bass(Hz(note), kBeat * 0.55), at(start + e * kBeat / 2),
+                  e % 2 ? 0.22f : 0.3f);
     }
     // Arpeggio: sixteenths up and down the chord, with a dotted-eighth echo.
     for (int s = 0; s < 32; ++s) {

@@ -92,7 +92,8 @@ float SlicedSceneBuild::Advance(World& world) {
             continue;
           }
           ContentStore::Scope scope(store_);
-          spent += kReference * reader_->ResolveSome(std::max<std::size_t>(1, (kSliceCost - spent) / kReference));
+          spent += kReference * reader_->ResolveSome(
+                                    std::max<std::size_t>(1, (kSliceCost - spent) / kReference));
           scope.Commit();
           break;
         }
@@ -184,8 +185,8 @@ std::size_t SlicedSceneBuild::PreloadStep() {
   // report, where a whole build would report it.
   Pending item = std::move(preload_.back());
   preload_.pop_back();
-  const std::type_index type = item.isTemplate ? std::type_index(typeid(GameObject))
-                                               : std::type_index(typeid(Object));
+  const std::type_index type =
+      item.isTemplate ? std::type_index(typeid(GameObject)) : std::type_index(typeid(Object));
   if (store_.IsLoaded(item.path, type)) return 0;
   auto found = store_.FindResource(item.path, type);
   if (!found) return 0;
@@ -210,7 +211,8 @@ std::size_t SlicedSceneBuild::PreloadStep() {
     scope.Commit();
     ++preloaded_;
     if (r.status == LoadStatus::Ok && r.object && found->loader < 0)
-      if (auto* root = dynamic_cast<GameObject*>(r.object)) return kFileBase + kTemplateObject * CountTree(*root);
+      if (auto* root = dynamic_cast<GameObject*>(r.object))
+        return kFileBase + kTemplateObject * CountTree(*root);
   } catch (const std::exception&) {
   }
   return found->loader < 0 ? kFileBase : FileCost(found->fsPath);
@@ -277,7 +279,8 @@ float SlicedSceneBuild::Fraction() const {
     case Phase::Build:
       return kRead + (kBuilt - kRead) * part(built_, entries_);
     case Phase::Resolve:
-      return std::min(kBuilt + (1 - kBuilt) * part(refsTotal_ - reader_->unresolvedCount(), refsTotal_), 0.99f);
+      return std::min(
+          kBuilt + (1 - kBuilt) * part(refsTotal_ - reader_->unresolvedCount(), refsTotal_), 0.99f);
     case Phase::Built:
       return 1;
   }

@@ -31,14 +31,14 @@ class SlicedSceneBuild final : public StagedSceneBuild {
   // Estimated costs, in units of about a microsecond of work on the machine they were measured
   // on (bench/sceneflow prints how long the slices really take).
   static constexpr std::size_t kSliceCost = 1500;
-  static constexpr std::size_t kFileBase = 60;        // any file: finding, opening, caching
-  static constexpr std::size_t kParsePerKiB = 16;     // reading a JSON file
-  static constexpr std::size_t kSoundPerKiB = 1;      // a sound file
-  static constexpr std::size_t kMeshPerKiB = 8;       // a mesh file
-  static constexpr std::size_t kImagePerKiB = 160;    // an image file (decoding is the cost)
-  static constexpr std::size_t kTemplateObject = 1;   // an object built into a template
-  static constexpr std::size_t kSceneObject = 1;      // an object made in the scene
-  static constexpr std::size_t kReference = 1;        // a reference resolved (to a loaded one)
+  static constexpr std::size_t kFileBase = 60;       // any file: finding, opening, caching
+  static constexpr std::size_t kParsePerKiB = 16;    // reading a JSON file
+  static constexpr std::size_t kSoundPerKiB = 1;     // a sound file
+  static constexpr std::size_t kMeshPerKiB = 8;      // a mesh file
+  static constexpr std::size_t kImagePerKiB = 160;   // an image file (decoding is the cost)
+  static constexpr std::size_t kTemplateObject = 1;  // an object built into a template
+  static constexpr std::size_t kSceneObject = 1;     // an object made in the scene
+  static constexpr std::size_t kReference = 1;       // a reference resolved (to a loaded one)
 
   // The estimated cost of reading a file that is not JSON, by its extension.
   static std::size_t FileCost(const std::string& fsPath);

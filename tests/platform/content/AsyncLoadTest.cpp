@@ -2,9 +2,8 @@
 // until activation, a current scene that runs on untouched (and cannot see the new one) while
 // the next is built, the same hooks in the same order as a synchronous load, and faulty scenes
 // that leave the current one as it was.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -64,8 +63,9 @@ std::string BigScene(int roots, int children, const std::string& last = "") {
   for (int i = 0; i < roots; ++i) {
     std::string kids;
     for (int k = 0; k < children; ++k)
-      kids += fmt::format(R"({}{{"name": "Part{}", "tag": "Scenery", "components": [{{"type": "HookLog"}}]}})",
-                          k ? ", " : "", k);
+      kids += fmt::format(
+          R"({}{{"name": "Part{}", "tag": "Scenery", "components": [{{"type": "HookLog"}}]}})",
+          k ? ", " : "", k);
     const std::string partner = i + 1 < roots ? fmt::format("Item{}", i + 1) : "Item0";
     objects += fmt::format(
         R"({}{{"name": "Item{}", "tag": "Thing", "components": [{{"type": "HookLog", "fields": {{"partner": "{}"}}}}], "children": [{}]}})",
@@ -91,8 +91,14 @@ class AsyncLoadTest : public ::testing::Test {
     Write("Big", BigScene(300, 10, R"({"template": "Cars/Car1", "name": "Tuned", "overrides": {
       "Body": {"children": [{"name": "Spoiler", "components": [{"type": "HookLog"}]}]},
       "Wheels": {"components": [{"type": "HookLog"}]}}})"));
-    Write("Small", R"({"objects": [{"name": "Lone", "components": [{"type": "HookLog", "fields": {"clip": "res:Sounds/beep"}}]}]})");
-    Write("BrokenLate", BigScene(200, 10, R"({"name": "Bad", "components": [{"type": "HookLog", "fields": {"partner": "Nowhere"}}]})"));
+    Write(
+        "Small",
+        R"({"objects": [{"name": "Lone", "components": [{"type": "HookLog", "fields": {"clip": "res:Sounds/beep"}}]}]})");
+    Write(
+        "BrokenLate",
+        BigScene(
+            200, 10,
+            R"({"name": "Bad", "components": [{"type": "HookLog", "fields": {"partner": "Nowhere"}}]})"));
     Write("BrokenTemplate", BigScene(200, 10, R"({"template": "Cars/Faulty"})"));
     {
       std::ofstream f(dir.path() / "Resources" / "Cars" / "Faulty.json");
@@ -251,9 +257,9 @@ TEST_F(AsyncLoadTest, AFaultLateInTheSceneLeavesTheCurrentOneAsItWas) {
     EXPECT_TRUE(w->stagedComponents().empty());
     EXPECT_TRUE(HookLog::Lines().empty());
     ASSERT_GE(errors.size(), 2u);
-    const std::string file = dir.str() + "/" +
-                             (scene == "BrokenLate" ? "Scenes/BrokenLate.json"
-                                                    : "Resources/Cars/Faulty.json");
+    const std::string file =
+        dir.str() + "/" +
+        (scene == "BrokenLate" ? "Scenes/BrokenLate.json" : "Resources/Cars/Faulty.json");
     EXPECT_EQ(errors[0].rfind(file + ":", 0), 0u) << errors[0];
     EXPECT_EQ(errors[1], "scene " + scene + " could not be loaded");
     // The frame loop goes on, and a good scene still loads.
