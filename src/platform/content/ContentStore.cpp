@@ -215,7 +215,8 @@ LoadResult ContentStore::Load(std::string_view path, std::type_index type) {
   // A file a loader reads is also what a load of that loader's type finds (it is the first file
   // of the path a search for either type comes to), so such a load costs no search.
   if (f->loader >= 0)
-    found_[std::string(path) + '\n' + Loaders()[static_cast<std::size_t>(f->loader)].type.name()] = *f;
+    found_[std::string(path) + '\n' + Loaders()[static_cast<std::size_t>(f->loader)].type.name()] =
+        *f;
   const bool wantTemplate = type == typeid(GameObject);
   const bool wantAny = type == typeid(Object);
   if (auto it = entries_.find(f->fsPath); it != entries_.end()) {
