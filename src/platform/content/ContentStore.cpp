@@ -399,6 +399,8 @@ void ContentStore::KeepParsed(const std::string& fsPath, std::unique_ptr<ParsedF
   parsed_[fsPath] = std::move(doc);
 }
 
+void ContentStore::DropParsed() { parsed_.clear(); }
+
 bool ContentStore::IsLoaded(std::string_view path, std::type_index type) const {
   std::string key = std::string(path) + '\n' + type.name();
   auto it = found_.find(key);

@@ -86,6 +86,8 @@ class ContentStore {
   // reading the file. Dropped by UnloadUnused and Clear.
   struct ParsedFile;
   void KeepParsed(const std::string& fsPath, std::unique_ptr<ParsedFile> doc);
+  // Drops what was parsed ahead and never loaded.
+  void DropParsed();
 
   // Releases loader files that nothing refers to: not the World's live or staged components,
   // not any cached template or settings asset.

@@ -59,7 +59,8 @@ class StagingGuard {
 SlicedSceneBuild::SlicedSceneBuild(ContentStore& store, std::string scene)
     : store_(store), scene_(std::move(scene)) {}
 
-SlicedSceneBuild::~SlicedSceneBuild() = default;
+// Files read ahead that the build never came to load (it failed, or was abandoned) are not kept.
+SlicedSceneBuild::~SlicedSceneBuild() { store_.DropParsed(); }
 
 float SlicedSceneBuild::Advance(World& world) {
   if (phase_ == Phase::Parse) return Parse(world) ? Fraction() : -1.0f;
