@@ -19,4 +19,5 @@ void RegisterGameTypes() {
   RegisterRunTypes();
   RegisterSceneflowTypes();
   RegisterGarageTypes();
+  RegisterSceneflowTypes();
 }

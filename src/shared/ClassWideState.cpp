@@ -17,6 +17,9 @@ void ResetClassWideState() {
   menuCarWheels = menuCarWheelsState{};
   UiLoading = UiLoadingState{};
   MainMenuNew = MainMenuNewState{};
+  levelSelection = levelSelectionState{};
+  carSelection = carSelectionState{};
+  AudioManager = AudioManagerState{};
 }
 
 }  // namespace shared

@@ -1,9 +1,4 @@
-// The types of the modules this test program links, registered before any test runs.
-#include "platform/app/PlatformTypes.h"
-#include "sceneflow/RegisterTypes.h"
+// This program loads the shipped content, so it registers every module as the game does.
+#include "app/GameTypes.h"
 
-[[maybe_unused]] static const bool kTypesRegistered = [] {
-  tw::RegisterPlatformTypes();
-  RegisterSceneflowTypes();
-  return true;
-}();
+[[maybe_unused]] static const bool kTypesRegistered = (RegisterGameTypes(), true);
