@@ -2,6 +2,8 @@
 // the level start and the back key.
 #include "garage/UiMainMenu.h"
 
+#include "garage/AudioManager.h"
+
 #include "garage/UiVehicleColor.h"
 #include "garage/UiVehicleWheel.h"
 #include "platform/core/Log.h"
@@ -170,24 +172,8 @@ void UiMainMenu::OnFrame() {
 }
 
 void UiMainMenu::CheckAudioSettings() {
-  // The scene's audio manager (found, or made as its singleton base would), reached by its
-  // registered name; a build without one has nothing to apply the volumes to.
-  if (!tw::TypeRegistry::Find("AudioManager")) return;
-  tw::World& w = world();
-  tw::Component* manager = nullptr;
-  for (tw::Component* c : w.liveComponents())
-    if (c && !c->IsDestroyed() && c->isActiveAndEnabled() && c->typeInfo() &&
-        c->typeInfo()->name == "AudioManager") {
-      manager = c;
-      break;
-    }
-  if (!manager) {
-    tw::GameObject* holder = w.Find("AudioManager");
-    if (!holder) holder = w.CreateObject("AudioManager");
-    manager = holder->AddComponent(tw::TypeRegistry::CreateComponent("AudioManager"));
-  }
-  if (!manager || !tw::TypeRegistry::Call(manager, "FncCheckAudioSettings"))
-    tw::Log::Error("{}: the audio manager cannot apply the volumes", name());
+  // The scene's audio manager, found or made as its singleton base does.
+  if (AudioManager* audio = AudioManager::Instance()) audio->FncCheckAudioSettings();
 }
 
 // ---- dispatch

@@ -52,10 +52,12 @@ void UiMainMenu::ChangeMoneyInBank(int val, const std::string& itemKey, int item
   moneyInBank = Cash::Add(moneyInBank, val, "the bank");
   tw::PrefStore& prefs = tw::PrefStore::Current();
   // One transaction: a process killed after a purchase has either paid and got the item, or
-  // neither.
-  if (itemKey.empty())
-    prefs.SetInt(Prefs::MoneyInBank, moneyInBank);
-  else
+  // neither. A balance the store already reads (the garage's start) is not written again: a
+  // garage reached before any settings holder must not plant a bank in a save that has not had
+  // its first run.
+  if (itemKey.empty()) {
+    if (prefs.GetInt(Prefs::MoneyInBank, 0) != moneyInBank) prefs.SetInt(Prefs::MoneyInBank, moneyInBank);
+  } else
     prefs.SetInts({{Prefs::MoneyInBank, moneyInBank}, {itemKey, itemValue}});
   if (tw::Text* t = Ui.Texts.MoneyInBank.get()) t->text = tw::FormatInt(moneyInBank);
 }

@@ -11,6 +11,7 @@
 #include "ShippedContentSupport.h"
 #include "ShippedLists.h"
 #include "garage/ShowroomPlatformRotate.h"
+#include "platform/audio/AudioSource.h"
 #include "garage/UiButtonHandler.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvent.h"
@@ -161,6 +162,35 @@ TEST_F(ShippedGarage, EveryReferenceOfTheGarageIsSet) {
                         &ui.Panels.Quit, &ui.Panels.Buy, &ui.Panels.FreeCash})
     EXPECT_FALSE((*p)->activeInHierarchy()) << (*p)->name();
   EXPECT_FALSE(garage->LoadingScript->gameObject()->activeInHierarchy());
+}
+
+// The garage starts with the stored volumes: both off shows both toggles off and leaves its music
+// silent; switching music on in the settings gives the loop its volume back.
+TEST_F(ShippedGarage, StartsWithTheStoredVolumesAndTheMusicFollowsItsToggle) {
+  prefs.SetInt(Prefs::MoneyInBank, 0);
+  ASSERT_EQ(StartShippedScene(world, prefs, "S1_MainMenu", [] {
+              SO_MainManager* s = SO_MainManager::Instance();
+              s->SfxVolume = 0;
+              s->MusicVolume = 0;
+            }),
+            "");
+  world.StepFrame();
+  garage = world.FindObjectOfType<UiMainMenu>();
+  ASSERT_NE(garage, nullptr);
+  EXPECT_FALSE(garage->Ui.Toggles.Sfx->isOn);
+  EXPECT_FALSE(garage->Ui.Toggles.Music->isOn);
+  tw::GameObject* music = world.Find("MenuMusic");
+  ASSERT_NE(music, nullptr) << "the garage plays the menu music";
+  auto* loop = music->GetComponent<tw::AudioSource>();
+  ASSERT_NE(loop, nullptr);
+  EXPECT_FALSE(loop->isPlaying());
+  Press("Btn_Settings");
+  Frames(1);
+  Press("Tgl_Music");
+  Frames(2);
+  EXPECT_EQ(SO_MainManager::Instance()->MusicVolume, 1.0f);
+  EXPECT_TRUE(garage->Ui.Toggles.Music->isOn);
+  EXPECT_EQ(loop->volume, 1.0f);
 }
 
 // The endless levels of the build list (the race variants, named with " 1", get their own row).
