@@ -4,6 +4,7 @@
 #include "environment/RegisterTypes.h"
 #include "garage/RegisterTypes.h"
 #include "hud/RegisterTypes.h"
+#include "legacy/RegisterTypes.h"
 #include "platform/app/PlatformTypes.h"
 #include "run/RegisterTypes.h"
 #include "sceneflow/RegisterTypes.h"
@@ -19,5 +20,5 @@ void RegisterGameTypes() {
   RegisterRunTypes();
   RegisterSceneflowTypes();
   RegisterGarageTypes();
-  RegisterSceneflowTypes();
+  RegisterLegacyTypes();
 }
