@@ -82,7 +82,8 @@ bool MenuRay::ReleaseClaimed(const tw::World& world) {
 void MenuRay::SetFace(tw::GameObject* button, const std::vector<tw::Ref<tw::Texture>>& faces,
                       int index) {
   if (!button || index < 0 || index >= static_cast<int>(faces.size()) || !faces[index]) return;
-  auto* renderer = button->GetComponent<tw::MeshRenderer>();
+  // The button object or, for a button with a label, its face below it.
+  auto* renderer = button->GetComponentInChildren<tw::MeshRenderer>(true);
   tw::Material* material = renderer ? renderer->material(0) : nullptr;
   if (!material) return;
   tw::Texture* texture = faces[static_cast<size_t>(index)].get();

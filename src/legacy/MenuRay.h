@@ -47,7 +47,8 @@ class MenuRay {
   static bool ClaimRelease(tw::World& world);
   static bool ReleaseClaimed(const tw::World& world);
 
-  // `faces[index]` as the main texture of the button's renderer (its own copy of the material).
+  // `faces[index]` as the main texture of the button's renderer, on it or below it (its own copy
+  // of the material).
   static void SetFace(tw::GameObject* button, const std::vector<tw::Ref<tw::Texture>>& faces,
                       int index);
 

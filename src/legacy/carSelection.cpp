@@ -163,6 +163,9 @@ void carSelection::OnStart() {
   for (size_t i = 0; i < cars.size(); ++i) Show(cars[i], static_cast<int>(i) == carIndex);
   if (carIndex < shared::kShowroomCarSlots)
     carWheels = shared::menuCarWheels.eachCarCurrentWheels[static_cast<size_t>(carIndex)];
+  // Both panels start closed, their buttons with the released face.
+  ClosePanel(paintPanel, paintButton, paintTitle);
+  ClosePanel(wheelsPanel, wheelsButton, wheelsTitle);
   showcarINFO();
   // The bars start where the stats are.
   speedBar = speedStat_ / 100.0f;

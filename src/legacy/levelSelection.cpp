@@ -27,6 +27,9 @@ std::string levelSelection::LevelOf(const std::string& n) {
   return "";
 }
 
+// The back button shows its released face from the start.
+void levelSelection::OnEnabled() { MenuRay::SetFace(backButton.get(), buttonTexture, 0); }
+
 void levelSelection::OnFrame() {
   const tw::Input* in = world().service<tw::Input>();
   if (!in) return;

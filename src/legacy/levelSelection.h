@@ -28,6 +28,7 @@ class levelSelection : public tw::Component {
   // The level scene a button names ("city" -> "City"), or "" for other names.
   static std::string LevelOf(const std::string& buttonName);
 
+  void OnEnabled() override;
   void OnFrame() override;
   void PressAt(tw::Vec2 p);
   void ReleaseAt(tw::Vec2 p);
