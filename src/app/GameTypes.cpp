@@ -6,6 +6,7 @@
 #include "hud/RegisterTypes.h"
 #include "platform/app/PlatformTypes.h"
 #include "run/RegisterTypes.h"
+#include "sceneflow/RegisterTypes.h"
 #include "state/RegisterTypes.h"
 #include "vehicle/RegisterTypes.h"
 
@@ -17,4 +18,5 @@ void RegisterGameTypes() {
   RegisterHudTypes();
   RegisterRunTypes();
   RegisterGarageTypes();
+  RegisterSceneflowTypes();
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "shared/AccelerationIndicatorState.h"
+#include "shared/AudioManagerState.h"
 #include "shared/CarControllerState.h"
 #include "shared/GamePlayControllerState.h"
 #include "shared/UiGamePlayState.h"
@@ -160,6 +161,8 @@ void UiGamePlay::OnStart() {
   // after the run controller's and the in-world buttons', which subscribe when enabled.
   gameEndedHandler_ =
       shared::CarController.gameEnded.Add([this](tw::Object*) { FncLevelFailed(); }, this);
+  // The saved effects and music volumes on every source of the scene's audio manager.
+  shared::CheckAudioSettings();
 }
 
 void UiGamePlay::OnDestroyed() {

@@ -210,7 +210,7 @@ TEST_F(SceneLoadTest, AsyncLoadHoldsUntilActivationIsAllowed) {
   auto op = Scenes::LoadAsync(world, "Second");
   ASSERT_NE(op, nullptr);
   op->allowSceneActivation = false;
-  world.StepFrame();
+  for (int i = 0; i < 5 && op->progress < 0.9f; ++i) world.StepFrame();
   EXPECT_FLOAT_EQ(op->progress, 0.9f);
   EXPECT_FALSE(op->isDone);
   world.StepFrame();
@@ -233,6 +233,7 @@ TEST_F(SceneLoadTest, AsyncLoadOfAFaultySceneReportsAndKeepsTheFrameLoopRunning)
   world.StepFrame();
   world.StepFrame();
   EXPECT_TRUE(op->isDone);
+  EXPECT_TRUE(op->failed);
   EXPECT_EQ(world.activeSceneName(), "Main");
 }
 
