@@ -1,13 +1,12 @@
 // Material files (".mat"): the input is written as a material resource and loaded the way the
 // game loads one, through the content reader. Every fault must come back as one error line.
-#include "platform/render/Material.h"
-
 #include <filesystem>
 #include <fstream>
 
 #include "FuzzTarget.h"
-#include "platform/app/PlatformTypes.h"
 #include "platform/content/Resources.h"
+#include "platform/render/Material.h"
+#include "platform/render/RegisterTypes.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ struct Root {
 }  // namespace
 
 TW_FUZZ_TARGET(material) {
-  static const bool types = (tw::RegisterPlatformTypes(), true);
+  static const bool types = (tw::RegisterRenderTypes(), true);
   (void)types;
   static Root root;
   tw::Resources::SetRoots({root.dir});  // other targets may have set theirs
