@@ -17,6 +17,7 @@ void RegisterGameTypes() {
   RegisterEnvironmentTypes();
   RegisterHudTypes();
   RegisterRunTypes();
+  RegisterSceneflowTypes();
   RegisterGarageTypes();
   RegisterSceneflowTypes();
 }
