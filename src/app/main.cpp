@@ -3,6 +3,7 @@
 #include "garage/RegisterTypes.h"
 #include "hud/RegisterTypes.h"
 #include "platform/app/App.h"
+#include "race/RegisterTypes.h"
 #include "run/RegisterTypes.h"
 #include "state/RegisterTypes.h"
 #include "vehicle/RegisterTypes.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   RegisterEnvironmentTypes();
   RegisterRunTypes();
   RegisterHudTypes();
+  RegisterRaceTypes();
   RegisterGarageTypes();
   return tw::RunApp(argc, argv);
 }

@@ -15,6 +15,7 @@ void ResetClassWideState() {
   ShowroomPlatformRotate = ShowroomPlatformRotateState{};
   MouseDrag = MouseDragState{};
   menuCarWheels = menuCarWheelsState{};
+  FinishRace = FinishRaceState{};
 }
 
 }  // namespace shared

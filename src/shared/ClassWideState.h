@@ -4,6 +4,7 @@
 #include "shared/AccelerationIndicatorState.h"
 #include "shared/Buttons_Br_AccState.h"
 #include "shared/CarControllerState.h"
+#include "shared/FinishRaceState.h"
 #include "shared/GamePlayControllerState.h"
 #include "shared/MouseDragState.h"
 #include "shared/ShowroomPlatformRotateState.h"
