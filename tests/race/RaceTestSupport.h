@@ -196,6 +196,8 @@ class RaceTest : public ::testing::Test {
   FinishRace* Race(int mapSize) {
     tw::GameObject* o = world.CreateObject("FinishLine");
     o->SetActive(false);
+    // Out of the way until the race places it.
+    o->transform().SetPosition({0, 0, -500});
     auto* box = o->AddComponent<tw::BoxCollider>();
     box->isTrigger = true;
     box->size = {10, 4, 1};
