@@ -134,19 +134,20 @@ tw::Vec3 LocalPosition(const tw::Ref<tw::GameObject>& o) {
 }  // namespace
 
 void UiGamePlay::OnStart() {
-  // 1. Three entries are needed whatever the scene authored.
+  // Where the tally's buttons and the control panel come back to; three entries whatever the
+  // scene authored.
   if (originalPositions.size() < 3) originalPositions.resize(3, tw::Vec3(0, 0, 0));
   originalPositions[0] = LocalPosition(Ui.Buttons.Replay);
   originalPositions[1] = LocalPosition(Ui.Buttons.MainMenu);
   if (Ui.OtherUi.NewRecordSticker)
     newRecardStickerOrgScale = Ui.OtherUi.NewRecordSticker->transform().localScale();
   originalPositions[2] = LocalPosition(Ui.Panels.ControlSelection);
-  // 2. The panel starts put away.
+  // The control panel starts put away.
   TweenSelectionPanel(TargetControlsPosition);
-  // 3, 4.
+  // The tutorial on the first runs, and the timer that starts the traffic on every run.
   OnEnableTutorial();
   StartTutorial();
-  // 5.
+  // The saved control scheme picks the steering panel.
   if (SO_MainManager* settings = SO_MainManager::Instance())
     UiChangeControls(settings->ControlType);
   else

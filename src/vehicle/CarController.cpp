@@ -84,7 +84,7 @@ void CarController::OnPhysicsStep() {
   tw::Rigidbody* rb = Body();
   if (!rb) return;  // reported once at creation; a car without a body cannot drive
 
-  // 1, 2: body velocity and the overtake combo timer.
+  // The body velocity others read this step, and the overtake combo running out.
   playerVelocity = rb->velocity();
   if (resetOvertakesCounter > 0) {
     resetOvertakesCounter -= dt;
@@ -93,11 +93,11 @@ void CarController::OnPhysicsStep() {
     overtakesScoreBonus = 100;
   }
 
-  // 3: accelerator drag.
+  // Holding the accelerator slowly costs speed factor (the drag that the shifts make up for).
   if (AccelerationIndicator::isAccelerating && isDoubleSpeed > 0.5f) isDoubleSpeed -= dt / 15;
   if (!AccelerationIndicator::isAccelerating) hideNitrousParticle();
 
-  // 4, 5: accelerating, or coasting.
+  // Accelerating through the gears, or coasting down when neither pedal is held.
   if (AccelerationIndicator::isAccelerating && actualSpeed > 0) {
     AcceleratingUpdate(dt);
   } else {
@@ -106,14 +106,14 @@ void CarController::OnPhysicsStep() {
     if (!shared::UiGamePlay.IsBrakesOn) CoastingUpdate(dt);
   }
 
-  // 6: the published speed.
+  // The speed every other part of the run reads; the brake divisor holds for one step only.
   actualSpeed = carSpeed * isDoubleSpeed * 2 / brakeSpeed;
   brakeSpeed = 1;
 
-  // 7: braking.
+  // Braking after the speed is published, so a brake press shows from the next step on.
   if (shared::UiGamePlay.IsBrakesOn && isDoubleSpeed > 0) BrakingUpdate(dt);
 
-  // 8 to 13: wheels, steering, motion, attitude, speed text, skid marks.
+  // Wheels, steering, the body's motion and attitude, the speed text and the skid marks.
   const bool brake = shared::UiGamePlay.IsBrakesOn;
   SpinAndSteerWheels(dt, brake);
   SteeringInput(dt, rb->velocity().z);

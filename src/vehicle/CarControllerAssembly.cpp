@@ -54,7 +54,8 @@ tw::Ref<tw::Material> SelectedPaint(const std::string& carName) {
 }  // namespace
 
 void CarController::OnStart() {
-  // 1. The template's name: the copy's name without its "(Clone)".
+  // The car is known by its template's name (the copy's name without "(Clone)"): the wheel
+  // sets, the paints and the traffic's reactions are keyed on it.
   const std::string& objectName = gameObject()->name();
   if (objectName.size() >= kCloneSuffixLength) {
     carName = objectName.substr(0, objectName.size() - kCloneSuffixLength);
@@ -69,17 +70,17 @@ void CarController::OnStart() {
   if (!rb)
     tw::Log::Error("car '{}': there is no Rigidbody on the car; it cannot drive", objectName);
 
-  // 2 to 4. The wheel set.
+  // The wheel set chosen in the garage replaces the template's wheels.
   MountWheelSet();
 
-  // 5. The city level shows the cars a little smaller ("S2_City 1" does not).
+  // The city level shows the cars a little smaller ("S2_City 1" does not).
   if (world().activeSceneName() == "S2_City")
     transform().SetLocalScale(transform().localScale() * 0.9f);
 
-  // 6. Paint.
+  // The chosen paint on the body.
   PaintBody();
 
-  // 7 to 12. Start position, effects, combo and the distance origin.
+  // On the level's start line, effects off, the combo fresh and the distance counted from here.
   if (rb)
     rb->SetPosition(tw::Vec3(xStart, yStart, rb->position().z));
   else
@@ -92,7 +93,7 @@ void CarController::OnStart() {
   actualSpeed = 2;
   SwitchMarks(false, true);
 
-  // 13. Attitude defaults apply only when both of a pair are unset.
+  // Attitude defaults apply only when both of a pair are unset.
   if (maxAccelerationRotation == 0 && maxBrakesRotation == 0) {
     maxBrakesRotation = 2.6f;
     maxAccelerationRotation = 2;
@@ -102,7 +103,7 @@ void CarController::OnStart() {
     rotationFactorY = 0.8f;
   }
 
-  // 14 to 17. Performance.
+  // Performance from the catalogue's upgrades: top speed and with it the number of gears.
   ReadCatalogue();
   wheelSpeed = 650;
   maxSpeed = 70 + accelerationFactor * 1.4f;
@@ -114,7 +115,7 @@ void CarController::OnStart() {
     maxGear = 5;
   carSpeed = 2;
 
-  // 18, 19.
+  // The engine starts, and a new run has not crashed.
   if (tw::AudioSource* engine = EngineSound()) {
     engine->SetEnabled(true);
     engine->Play();

@@ -1,6 +1,9 @@
-// The chase camera: per physics step, blend toward the selected mode, then place the camera
-// behind the car (or glide forward once the run has ended), and the four authoring presets.
+// The chase camera: per physics step, blend toward the selected mode (mode 3 toward the car's
+// own in-car point), then place the camera behind the car (or glide forward once the run has
+// ended), placed again after the frame's steps; the mode kept across a replay; the presets.
 #include "vehicle/carCamera.h"
+
+#include <memory>
 
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -51,17 +54,56 @@ void carCamera::NextCameraMode() {
 
 void carCamera::disableScript() { speed = 0; }
 
+namespace {
+
+// What the camera that went last was showing, kept by its World. A replay loads the scene it
+// went with again in the same frame; the scene-loaded stage then gives the new camera that mode.
+struct LeftCameraMode {
+  long frame = -1;
+  std::string scene;
+  int mode = 3;
+};
+
+void KeepModeOnReplay(tw::World& w) {
+  LeftCameraMode* left = w.service<LeftCameraMode>();
+  if (!left || left->frame != w.time().frameCount || left->scene != w.activeSceneName()) return;
+  left->frame = -1;
+  for (carCamera* cam : w.FindObjectsOfType<carCamera>()) cam->ResumeMode(left->mode);
+}
+
+}  // namespace
+
 void carCamera::OnCreated() {
   thisTransformStatic = gameObject();
   offset = offset1;
   offsetLimit = offsetLimit1;
-  cameraMode = 3;  // every run starts close to the car
+  cameraMode = 3;  // every run starts close to the car (a replay then resumes the last mode)
   speed = 0.2f;
   myCamera = gameObject()->GetComponent<tw::Camera>();
+  tw::World& w = world();
+  if (!w.service<LeftCameraMode>()) {
+    w.SetService(std::make_shared<LeftCameraMode>());
+    w.AddStageHandler(tw::Stage::SceneLoaded, [&w] { KeepModeOnReplay(w); });
+  }
 }
 
 void carCamera::OnDestroyed() {
   if (thisTransformStatic == gameObject()) thisTransformStatic = nullptr;
+  tw::World& w = world();
+  if (LeftCameraMode* left = w.service<LeftCameraMode>())
+    *left = {w.time().frameCount, w.activeSceneName(), cameraMode};
+}
+
+void carCamera::ResumeMode(int mode) {
+  if (mode < 1 || mode > static_cast<int>(CameraModes.size())) return;
+  cameraMode = mode;
+  cameraChanged = false;
+  // Framed as that mode from the first frame rather than swinging out of the car.
+  const ClassCameraMode& m = CameraModes[static_cast<size_t>(mode - 1)];
+  offset = m.Offset;
+  offsetLimit = m.OffsetLimit;
+  transform().SetEulerAngles(m.TargetRotation);
+  if (tw::Camera* cam = myCamera.get()) cam->fieldOfView = m.FieldOfView;
 }
 
 tw::GameObject* carCamera::Mover() {
@@ -83,7 +125,7 @@ void carCamera::BlendTowardMode(float dt) {
     return;
   }
   const ClassCameraMode& m = CameraModes[static_cast<size_t>(cameraMode - 1)];
-  offset = tw::Lerp(offset, m.Offset, 2 * dt);
+  offset = tw::Lerp(offset, ModeOffset(m), 2 * dt);
   offsetLimit = tw::Lerp(offsetLimit, m.OffsetLimit, 2 * dt);
   // Plain numeric interpolation of the angles as reported (0 to 360), axis by axis.
   const tw::Vec3 e = transform().eulerAngles();
@@ -94,14 +136,39 @@ void carCamera::BlendTowardMode(float dt) {
     cam->fieldOfView = tw::Lerp(cam->fieldOfView, m.FieldOfView, 2 * dt);
 }
 
+tw::Vec3 carCamera::ModeOffset(const ClassCameraMode& m) const {
+  tw::Vec3 goal = m.Offset;
+  const tw::GameObject* car = viewedTarget_.get();
+  const tw::GameObject* point = inCarView_.get();
+  if (cameraMode == 3 && car && point) {
+    // World values: a level may scale the car. offset.y is a height, offset.z a distance ahead.
+    const tw::Vec3 eye = point->transform().position();
+    goal.y = eye.y;
+    goal.z = eye.z - car->transform().position().z;
+  }
+  return goal;
+}
+
+void carCamera::FollowTarget() {
+  tw::GameObject* car = targetTrans.get();
+  if (viewedTarget_ == car) return;
+  viewedTarget_ = car;
+  tw::Transform* point = car ? car->transform().Find(kInCarViewName) : nullptr;
+  inCarView_ = point ? point->gameObject() : nullptr;
+  if (!inCarView_ || cameraMode != 3 || CameraModes.size() < 3) return;
+  const tw::Vec3 goal = ModeOffset(CameraModes[2]);
+  offset.y = goal.y;
+  offset.z = goal.z;
+}
+
 void carCamera::OnPhysicsStep() {
   const float dt = world().time().deltaTime;
+  FollowTarget();
   BlendTowardMode(dt);
 
-  tw::Transform& mover = Mover()->transform();
   tw::GameObject* target = targetTrans.get();
   if (shared::GamePlayController.isGameEnded || !target) {
-    mover.Translate(tw::kForward * speed, tw::Space::Self);
+    Mover()->transform().Translate(tw::kForward * speed, tw::Space::Self);
     if (!justOnce) {
       justOnce = true;
       Invoke("disableScript", 0.4f);
@@ -109,16 +176,33 @@ void carCamera::OnPhysicsStep() {
     return;
   }
 
-  const tw::Vec3 car = target->transform().position();
-  if (cameraMode == 3) {
-    mover.SetPosition({car.x, offset.y, car.z + offset.z});
-  } else if (cameraMode == 1 || cameraMode == 2) {
+  if (cameraMode == 1 || cameraMode == 2) {
     float rest = offsetLimit.z;
     if (AccelerationIndicator::isAccelerating)
       rest = offsetLimit.z - accCameraOff;
     else if (CarController::actualSpeed > 2.2f)
       rest = offsetLimit.z + brakeCameraOff;
     offset.z = tw::Lerp(offset.z, rest, 4 * dt);
+  }
+  PlaceAtCar();
+}
+
+void carCamera::OnLateFrame() {
+  // The physics steps of this frame moved the car after the camera was placed: place it again
+  // so the frame shows the camera where its mode has it, not one step behind (at speed that is
+  // the difference between a view over the hood and one from inside the cabin).
+  if (!shared::GamePlayController.isGameEnded) PlaceAtCar();
+  FadeOccluders(world().time().deltaTime);
+}
+
+void carCamera::PlaceAtCar() {
+  tw::GameObject* target = targetTrans.get();
+  if (!target) return;
+  tw::Transform& mover = Mover()->transform();
+  const tw::Vec3 car = target->transform().position();
+  if (cameraMode == 3) {
+    mover.SetPosition({car.x, offset.y, car.z + offset.z});
+  } else if (cameraMode == 1 || cameraMode == 2) {
     // A quarter of the car's lateral movement: the camera stays over the road.
     mover.SetPosition({offset.x + 0.25f * car.x, offset.y, car.z + offset.z});
   }

@@ -1,10 +1,12 @@
 // Scene tests of the run controller: the first traffic and the wall, the spawner, checkpoints,
 // distance, score, high-speed time, the texts, "OnGameStart" and the end of a run.
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "RunTestSupport.h"
 #include "platform/app/GameHooks.h"
+#include "support/Trace.h"
 
 namespace run_test {
 namespace {
@@ -392,27 +394,23 @@ TEST_F(RunTest, DisabledControllerNoLongerHearsTheEnd) {
 }
 
 TEST_F(RunTest, TraceAndSummaryDescribeTheRun) {
-  const tw::TraceColumns* columns = nullptr;
-  for (const tw::TraceColumns& c : tw::GameHooks::traceColumns())
-    if (!c.names.empty() && c.names[0] == "distTraveled") columns = &c;
-  ASSERT_NE(columns, nullptr);
-  EXPECT_EQ(columns->names, (std::vector<std::string>{
-                                "distTraveled", "finalScore", "totalOvertakes", "overtakesCounter",
-                                "checkpointsCount", "checkpointsCash", "traffic", "SpawnsPerSecond",
-                                "TrafficLimit", "isGameEnded", "timeScale"}));
+  const std::vector<std::string> names = tw::test::TraceColumnNames();
+  for (const char* column :
+       {"distTraveled", "finalScore", "totalOvertakes", "overtakesCounter", "checkpointsCount",
+        "checkpointsCash", "traffic", "SpawnsPerSecond", "TrafficLimit", "isGameEnded",
+        "timeScale"})
+    EXPECT_NE(std::find(names.begin(), names.end(), column), names.end()) << column;
   GamePlayController* run = Bare();
   AliveTraffic(3);
   run->TrafficLimit = 14;
   GamePlayController::checkpointsCash = 246;
-  std::vector<std::string> row;
-  columns->values(world, row);
-  ASSERT_EQ(row.size(), 11u);
-  EXPECT_EQ(row[5], "246");
-  EXPECT_EQ(row[6], "3");
-  EXPECT_EQ(row[7], "1");
-  EXPECT_EQ(row[8], "14");
-  EXPECT_EQ(row[9], "0");
-  EXPECT_EQ(row[10], "1");
+  auto row = tw::test::TraceValues(world);
+  EXPECT_EQ(row["checkpointsCash"], "246");
+  EXPECT_EQ(row["traffic"], "3");
+  EXPECT_EQ(row["SpawnsPerSecond"], "1");
+  EXPECT_EQ(row["TrafficLimit"], "14");
+  EXPECT_EQ(row["isGameEnded"], "0");
+  EXPECT_EQ(row["timeScale"], "1");
 
   GamePlayController::totalCash = 1300;
   GamePlayController::distanceTravelled = 2.5;

@@ -1,5 +1,6 @@
 // The start of a run (the selected car replaces the placeholder and is placed for the level),
 // the HUD's pedals and level-failed panel, the headless-run hooks and a repeatable drive.
+#include <algorithm>
 #include <sstream>
 
 #include "VehicleTestSupport.h"
@@ -7,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "shared/GamePlayControllerState.h"
 #include "shared/UiGamePlayState.h"
+#include "support/Trace.h"
 #include "vehicle/carCamera.h"
 
 namespace vehicle_test {
@@ -199,35 +201,25 @@ TEST_F(RunStartTest, PedalEventWithoutAHudIsReported) {
   EXPECT_FALSE(shared::UiGamePlay.IsBrakesOn);
 }
 
-const tw::TraceColumns* CarColumns() {
-  for (const tw::TraceColumns& c : tw::GameHooks::traceColumns())
-    if (!c.names.empty() && c.names[0] == "actualSpeed") return &c;
-  return nullptr;
-}
-
 TEST_F(RunStartTest, TraceAndSummaryDescribeTheCar) {
-  const tw::TraceColumns* columns = CarColumns();
-  ASSERT_NE(columns, nullptr);
-  EXPECT_EQ(columns->names,
-            (std::vector<std::string>{"actualSpeed", "isDoubleSpeed", "RPM", "currentGear", "x",
-                                      "z", "moveHorizontal", "rotationFromAcc", "isAccelerating",
-                                      "IsBrakesOn", "hasCrashed"}));
-  std::vector<std::string> row;
-  columns->values(world, row);  // no car yet: its own values stay empty
-  ASSERT_EQ(row.size(), 11u);
-  EXPECT_EQ(row[4], "");
+  const std::vector<std::string> names = tw::test::TraceColumnNames();
+  for (const char* column : {"actualSpeed", "isDoubleSpeed", "RPM", "currentGear", "x", "z",
+                             "moveHorizontal", "rotationFromAcc", "isAccelerating", "IsBrakesOn",
+                             "hasCrashed"})
+    EXPECT_NE(std::find(names.begin(), names.end(), column), names.end()) << column;
+  auto row = tw::test::TraceValues(world);  // no car yet: its own values stay empty
+  EXPECT_EQ(row["x"], "");
 
   SpawnStarted({.curSpeed = 46, .curHandling = 30, .curBraking = 20});
-  row.clear();
-  columns->values(world, row);
-  EXPECT_EQ(row[0], "2");
-  EXPECT_EQ(row[1], "0.5");
-  EXPECT_EQ(row[3], "1");
-  EXPECT_EQ(row[4], "0");
-  EXPECT_EQ(row[8], "0");
-  EXPECT_EQ(row[10], "0");
+  row = tw::test::TraceValues(world);
+  EXPECT_EQ(row["actualSpeed"], "2");
+  EXPECT_EQ(row["isDoubleSpeed"], "0.5");
+  EXPECT_EQ(row["currentGear"], "1");
+  EXPECT_EQ(row["x"], "0");
+  EXPECT_EQ(row["isAccelerating"], "0");
+  EXPECT_EQ(row["hasCrashed"], "0");
   // Nine significant digits: the text reads back as the same float.
-  EXPECT_EQ(std::stof(row[5]), world.FindObjectOfType<CarController>()->transform().position().z);
+  EXPECT_EQ(std::stof(row["z"]), world.FindObjectOfType<CarController>()->transform().position().z);
 
   tw::SummaryFields fields;
   for (auto& fn : tw::GameHooks::summaries()) fn(world, fields);
@@ -248,15 +240,12 @@ TEST_F(RunStartTest, TraceAndSummaryDescribeTheCar) {
 // The same inputs give the same drive, step for step.
 std::string Drive(VehicleTest& t, tw::World& world, tw::Input* input) {
   std::ostringstream trace;
-  const tw::TraceColumns* columns = CarColumns();
   for (int i = 0; i < 400; ++i) {
     AccelerationIndicator::isAccelerating = i < 250;
     shared::UiGamePlay.IsBrakesOn = i >= 300 && i < 330;
     input->SetVirtualAxis("Horizontal", &t, i % 100 < 50 ? 1.0f : -0.6f);
     world.StepFrame();
-    std::vector<std::string> row;
-    columns->values(world, row);
-    for (const std::string& v : row) trace << v << ',';
+    for (const auto& [column, value] : tw::test::TraceValues(world)) trace << value << ',';
     trace << '\n';
   }
   return trace.str();

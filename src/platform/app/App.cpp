@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -67,6 +68,56 @@ std::vector<std::string> ContentRoots(const AppOptions& o, std::string& error) {
     main = fs::path(TW_SOURCE_DIR) / "content";
   }
   return {main.string(), (exeDir / "generated").string()};
+}
+
+// Taken as the program starts (static initialisation, before main): the fallback for the
+// process start where the kernel does not tell.
+const std::chrono::steady_clock::time_point g_appStart = std::chrono::steady_clock::now();
+
+// Seconds since the process started, from the kernel's record of its start (which counts the
+// loading of the executable and its libraries too), else since the program started.
+double SecondsSinceProcessStart() {
+  const double sinceApp =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - g_appStart).count();
+#ifdef __linux__
+  std::ifstream stat("/proc/self/stat");
+  std::string line;
+  timespec now{};
+  if (std::getline(stat, line) && clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+    // Field 22, the start in clock ticks since boot, counted after the ")" that ends field 2.
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && rest >> field; ++i) {
+    }
+    const long ticks = sysconf(_SC_CLK_TCK);
+    char* end = nullptr;
+    const double start = std::strtod(field.c_str(), &end);
+    if (ticks > 0 && end && *end == '\0' && !field.empty()) {
+      const double seconds = static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 -
+                             start / static_cast<double>(ticks);
+      // The start is in whole ticks: never report less than the program itself saw.
+      if (seconds >= sinceApp && seconds < sinceApp + 60) return seconds;
+    }
+  }
+#endif
+  return sinceApp;
+}
+
+// The window came up in its start colour as soon as it existed; while the content loads it
+// shows the game's name on that colour (a black window for a second reads as a hang).
+void ShowStartupFrame(Renderer& r, const RenderOptions& o) {
+  if (auto shown = r.firstPresented()) {
+    const double since =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - *shown).count();
+    Log::Info("start-up: first frame on screen {:.3f} s after the process started",
+              SecondsSinceProcessStart() - since);
+  }
+  Draw2D& d = r.draw2D();
+  const Vec2 s = r.screenSize();
+  d.Quad({0, 0, s.x, s.y}, o.startColor);
+  d.Text({0, 0, s.x, s.y}, {{"TORQWAY", Color(1, 0.82f, 0.2f, 1), true}},
+         std::min(s.x, s.y) * 0.12f, TextAlign::Center, TextVAlign::Middle, false);
+  r.RenderFrame();
 }
 
 bool HasDisplay() {
@@ -134,6 +185,7 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   }
   Renderer* renderer = InstallRenderer(w, ro, &error);
   if (!renderer) return false;
+  if (ro.backend == RenderBackend::Window) ShowStartupFrame(*renderer, ro);
   if (input) input->SetFullscreenToggle([renderer] { renderer->ToggleFullscreen(); });
   InstallTweens(w);
   // Offscreen picture runs are for machines without a display (CI), which have no sound card.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/render/WindowPlacement.h"
 #include "platform/render/internal/SdlWindow.h"
 
 namespace tw {
@@ -62,16 +63,21 @@ bool GlDevice::CreateContextSdl(const RenderOptions& o, bool offscreen, std::str
     return false;
   }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  WindowBox box{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                o.width, o.height};
   if (offscreen) {
     flags |= SDL_WINDOW_HIDDEN;
   } else {
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Centred in what the panels leave of the first display, and small enough to fit it.
+    SDL_Rect usable;
+    if (!o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+      box = PlaceWindow(o.width, o.height, {usable.x, usable.y, usable.w, usable.h});
   }
   for (bool es : {false, true}) {
     SetGlAttributes(es);
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               o.width, o.height, flags);
+    window_ = SDL_CreateWindow(o.title.c_str(), box.x, box.y, box.w, box.h, flags);
     if (!window_) {
       why = SDL_GetError();
       break;
@@ -95,7 +101,14 @@ bool GlDevice::CreateContextSdl(const RenderOptions& o, bool offscreen, std::str
   }
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(sdlContext_));
   sdlOffscreen_ = offscreen;
-  if (!offscreen) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  if (!offscreen) {
+    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    // Something on screen at once: compiling the shaders and loading the game take a while.
+    glClearColor(o.startColor.r, o.startColor.g, o.startColor.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
+    firstPresented_ = std::chrono::steady_clock::now();
+  }
   fullscreen_ = !offscreen && o.fullscreen;
   return true;
 }

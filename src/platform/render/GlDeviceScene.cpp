@@ -177,6 +177,9 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
     auto* mr = static_cast<MeshRenderer*>(rend);
     const Mesh* mesh = mr->activeMesh();
     if (!mesh) continue;
+    // Faded out entirely: nothing to draw, not even a shadow.
+    const float fade = Clamp01(mr->fade);
+    if (fade <= 0) continue;
     GpuMesh* g = MeshFor(*mesh);
     if (g->vertexCount == 0) continue;
     const float depth =
@@ -194,7 +197,9 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
         if (mat->GetFloat("_Glossiness", 0.0f) > 0.001f) variant |= kLitVariantHighlight;
       }
       if (mat->mainTexture) variant |= kLitVariantTextured;
-      DrawItem item{variant, mat, g, sm.firstIndex, sm.indexCount, idx, mr->castShadows, depth};
+      if (fade < 1) variant |= kLitVariantFaded;
+      DrawItem item{variant, mat,   g,     sm.firstIndex, sm.indexCount, idx, mr->castShadows,
+                    depth,   fade < 1 ? fade : 1.0f};
       (mat->blend == BlendMode::Opaque ? opaque_ : transparent_).push_back(item);
     }
   }
@@ -203,7 +208,8 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
     if (a.material != b.material) return a.material < b.material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
-    return a.castShadows < b.castShadows;
+    if (a.castShadows != b.castShadows) return a.castShadows < b.castShadows;
+    return a.fade < b.fade;
   });
   std::sort(transparent_.begin(), transparent_.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
@@ -395,7 +401,8 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, size_t base, bool t
     const DrawItem& it = items[k];
     size_t j = k + 1;
     while (j < items.size() && items[j].material == it.material && items[j].mesh == it.mesh &&
-           items[j].firstIndex == it.firstIndex && items[j].indexCount == it.indexCount)
+           items[j].firstIndex == it.firstIndex && items[j].indexCount == it.indexCount &&
+           items[j].fade == it.fade)
       ++j;
     if (transparent && it.material->blend != blend) {
       blend = it.material->blend;
@@ -407,6 +414,7 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, size_t base, bool t
     }
     // A material may change between frames; the revision check in ApplyMaterial catches it.
     ApplyMaterial(*it.material);
+    if (it.variant & kLitVariantFaded) glUniform1f(lit_->fade, it.fade);
     if (bound != it.mesh) {
       glBindVertexArray(it.mesh->vao);
       bound = it.mesh;

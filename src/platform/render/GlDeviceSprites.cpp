@@ -84,6 +84,8 @@ void GlDevice::BuildEffects(const CameraView& view, const std::vector<int>& visi
   for (int pass = 0; pass < 3; ++pass) {
     for (int idx : visible) {
       Renderable* rend = r.renderables[static_cast<size_t>(idx)];
+      const float fade = Clamp01(rend->fade);
+      if (fade <= 0) continue;
       if (pass == 0 && rend->kind() == RenderableKind::Trail) {
         auto& t = *static_cast<TrailRenderer*>(rend);
         const Material* mat = t.material.get();
@@ -95,6 +97,7 @@ void GlDevice::BuildEffects(const CameraView& view, const std::vector<int>& visi
           float a = Clamp01(static_cast<float>((now - born) / life));
           width = Lerp(t.startWidth, t.endWidth, a);
           color = Mul(Lerp(t.startColor, t.endColor, a), tint);
+          color.a *= fade;
         };
         const int n = t.positionCount();
         // The newest stretch reaches the object itself while it is emitting.
@@ -128,13 +131,15 @@ void GlDevice::BuildEffects(const CameraView& view, const std::vector<int>& visi
         if (g.empty()) continue;
         const GLuint tex = AtlasTexture(*r.text);
         const Mat4 m = rend->gameObject()->transform().localToWorldMatrix();
+        Color color = t.color;
+        color.a *= fade;
         for (size_t k = 0; k + 7 < g.size(); k += 8) {
           const Vec3 a = Vec3(m * Vec4(g[k], g[k + 1], 0, 1)),
                      b = Vec3(m * Vec4(g[k + 2], g[k + 1], 0, 1));
           const Vec3 c = Vec3(m * Vec4(g[k + 2], g[k + 3], 0, 1)),
                      d = Vec3(m * Vec4(g[k], g[k + 3], 0, 1));
-          PushQuad(a, b, c, d, Vec4(g[k + 4], g[k + 5], g[k + 6], g[k + 7]), t.color, t.color,
-                   t.color, t.color, tex, BlendMode::Transparent);
+          PushQuad(a, b, c, d, Vec4(g[k + 4], g[k + 5], g[k + 6], g[k + 7]), color, color, color,
+                   color, tex, BlendMode::Transparent);
         }
       } else if (pass == 2 && rend->kind() == RenderableKind::Particles) {
         auto& ps = *static_cast<ParticleSystem*>(rend);
@@ -146,7 +151,8 @@ void GlDevice::BuildEffects(const CameraView& view, const std::vector<int>& visi
           const Vec3 c = local ? Vec3(m * Vec4(p.position, 1)) : p.position;
           const float h = ps.SizeAt(p) * 0.5f;
           if (h <= 0) continue;
-          const Color col = ps.ColorAt(p);
+          Color col = ps.ColorAt(p);
+          col.a *= fade;
           const Vec3 rx = view.right * h, uy = view.up * h;
           PushQuad(c - rx - uy, c + rx - uy, c + rx + uy, c - rx + uy, Vec4(0, 1, 1, 0), col, col,
                    col, col, tex, ps.blend);

@@ -76,6 +76,12 @@ uniform float uMetallic;
 uniform float uGloss;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
+#ifdef FADED
+uniform float uFade;
+// A 4x4 ordered pattern: any fade keeps an even share of the pixels.
+const float kPattern[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                     3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+#endif
 #ifdef SHADOWS
 float Shadow() {
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
@@ -88,6 +94,10 @@ float Shadow() {
 }
 #endif
 void main() {
+#ifdef FADED
+  ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+  if ((kPattern[cell.y * 4 + cell.x] + 0.5) / 16.0 > uFade) discard;
+#endif
   vec4 base = uColor * vColor;
 #ifdef TEXTURED
   base *= texture(uTex, vUv);
@@ -258,6 +268,7 @@ bool Link(GlProgram& prog, const std::string& header, const char* vs, const char
   prog.skyHorizon = loc("uSkyHorizon");
   prog.skyGround = loc("uSkyGround");
   prog.matrix = loc("uMatrix");
+  prog.fade = loc("uFade");
   glUseProgram(p);
   if (prog.tex >= 0) glUniform1i(prog.tex, 0);
   if (prog.shadowMap >= 0) glUniform1i(prog.shadowMap, 1);
@@ -293,13 +304,14 @@ bool GlDevice::BuildPrograms(std::string* error) {
 }
 
 GlProgram* GlDevice::LitProgram(int variant, std::string* error) {
-  GlProgram& p = litVariants_[static_cast<size_t>(variant) & 63];
+  GlProgram& p = litVariants_[static_cast<size_t>(variant) & (kLitVariantCount - 1)];
   if (p.id) return &p;
   std::string header = ShaderHeader();
   if (variant & kLitVariantLit) header += "#define LIT\n";
   if (variant & kLitVariantTextured) header += "#define TEXTURED\n";
   if (variant & kLitVariantHighlight) header += "#define HIGHLIGHT\n";
   if (variant & kLitVariantShadows) header += "#define SHADOWS\n";
+  if (variant & kLitVariantFaded) header += "#define FADED\n";
   header += fmt::format("#define FOG {}\n", (variant >> kLitVariantFogShift) & 3);
   std::string why;
   if (!Link(p, header, kLitVs, kLitFs, &why)) {

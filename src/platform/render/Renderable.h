@@ -24,6 +24,13 @@ class Renderable : public Component {
   // this the same way (frustum test of the bounds), so headless runs see the same transitions.
   bool isVisible() const { return visible_; }
 
+  // How much of it is drawn, 0..1 (set by code, not authored): 1 in full; below 1 meshes keep
+  // that share of their pixels in an even screen-door pattern (depth stays exact, so nothing
+  // needs sorting) and effects and 3D text that share of their alpha; 0 draws nothing. Culling
+  // ignores it: a faded renderer inside a camera's view still counts as visible, so fading never
+  // sends OnBecameInvisible.
+  float fade = 1;
+
   // Derived classes that override these call them first.
   void OnEnabled() override;
   void OnDisabled() override;

@@ -122,6 +122,10 @@ void Renderer::Finish() {
 
 void Renderer::RenderFrame() { impl_->RenderFrame(); }
 
+std::optional<std::chrono::steady_clock::time_point> Renderer::firstPresented() const {
+  return impl_->gl ? impl_->gl->FirstPresented() : std::nullopt;
+}
+
 bool Renderer::ReadPixels(PixelImage& out) const { return impl_->gl && impl_->gl->ReadPixels(out); }
 
 bool Renderer::Screenshot(const std::string& path) {

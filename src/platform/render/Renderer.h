@@ -3,7 +3,9 @@
 // overlay queued through draw2D()), quality levels, screenshots and the screen settings.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,6 +38,8 @@ struct RenderOptions {
   bool vsync = true;  // windowed only
   int qualityLevel = 2;
   std::string title = "Torqway";
+  // What a new window shows from the moment it exists until the first frame is drawn.
+  Color startColor{0.12f, 0.15f, 0.26f, 1};
   OffscreenPath offscreenPath = OffscreenPath::Auto;
   // Null back-end: record the 2D overlay each frame (for inspection). Headless runs that never
   // look at it turn this off and the UI skips building it.
@@ -121,6 +125,9 @@ class Renderer {
   const FrameStats& stats() const;
   // Waits for the GPU to finish (timing).
   void Finish();
+  // When the window first showed something (its start colour, put up as soon as it exists);
+  // none offscreen and headless.
+  std::optional<std::chrono::steady_clock::time_point> firstPresented() const;
 
   // ---- output
   // Writes the last drawn frame as a PNG. False (and one log line) when there is nothing to

@@ -3,7 +3,9 @@
 // overlay passes. Only this module's .cpp files include it.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +37,8 @@ class GlBackend {
   virtual void EndScene() = 0;
   virtual void DrawOverlay(std::span<const Draw2DCommand> cmds, Renderer::Impl& r) = 0;
   virtual void Present() = 0;
+  // When the window first showed something; none for offscreen surfaces.
+  virtual std::optional<std::chrono::steady_clock::time_point> FirstPresented() const = 0;
   virtual bool ReadPixels(PixelImage& out) = 0;
   virtual void Finish() = 0;
 };

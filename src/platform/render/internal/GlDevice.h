@@ -25,7 +25,7 @@ struct GlProgram {
   GLint viewProj = -1, lightViewProj = -1, uvST = -1, color = -1, emission = -1, ambient = -1,
         lightDir = -1, lightColor = -1, cameraPos = -1, cameraForward = -1, metallic = -1,
         gloss = -1, fogColor = -1, fogParams = -1, tex = -1, shadowMap = -1, invViewProj = -1,
-        skyTop = -1, skyHorizon = -1, skyGround = -1, matrix = -1;
+        skyTop = -1, skyHorizon = -1, skyGround = -1, matrix = -1, fade = -1;
 };
 
 // Interleaved vertex of a mesh as uploaded.
@@ -43,9 +43,10 @@ struct SpriteVertex {
   unsigned char color[4];
 };
 
-// Feature bits of the lit shader's variants.
+// Feature bits of the lit shader's variants (fog takes two bits from the shift).
 inline constexpr int kLitVariantLit = 1, kLitVariantTextured = 2, kLitVariantHighlight = 4,
-                     kLitVariantShadows = 8, kLitVariantFogShift = 4;
+                     kLitVariantShadows = 8, kLitVariantFogShift = 4, kLitVariantFaded = 64;
+inline constexpr int kLitVariantCount = 128;
 
 class GlDevice final : public GlBackend {
  public:
@@ -68,6 +69,9 @@ class GlDevice final : public GlBackend {
   void EndScene() override;
   void DrawOverlay(std::span<const Draw2DCommand> cmds, Renderer::Impl& r) override;
   void Present() override;
+  std::optional<std::chrono::steady_clock::time_point> FirstPresented() const override {
+    return firstPresented_;
+  }
   bool ReadPixels(PixelImage& out) override;
   void Finish() override;
 
@@ -91,6 +95,7 @@ class GlDevice final : public GlBackend {
     int entry;
     bool castShadows;
     float depth;
+    float fade;  // the renderer's fade, below 1 only in the faded variant
   };
   struct SpriteBatch {
     GLuint texture;
@@ -145,6 +150,7 @@ class GlDevice final : public GlBackend {
   int offscreenW_ = 1280, offscreenH_ = 720;
   bool fullscreen_ = false;
   bool vsync_ = true;
+  std::optional<std::chrono::steady_clock::time_point> firstPresented_;
 
   // Render targets.
   int outW_ = 0, outH_ = 0, sceneW_ = 0, sceneH_ = 0, samples_ = 0, maxSamples_ = 0;
@@ -160,7 +166,7 @@ class GlDevice final : public GlBackend {
 
   // Programs and shared objects.
   GlProgram depth_, sky_, sprite_;
-  GlProgram litVariants_[64];
+  GlProgram litVariants_[kLitVariantCount];
   GlProgram* lit_ = nullptr;  // the variant in use
   int litVariant_ = -1;
   unsigned passStamp_ = 0;
