@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "shared/CarControllerState.h"
 #include "shared/GamePlayControllerState.h"
+#include "state/Cash.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SoundController.h"
 
@@ -65,12 +66,20 @@ void UiGamePlay::OnEnableLevelComplete() {
   Write(Ui.Texts.ResultOverTakes, "0");
   Invoke("StartDistanceCount", 0.8f);
   Redden(world(), Ui.Texts.TotalCashEarned, 1.2f);
-  // 5. Paid once per HUD: a second call for the same run must not pay it again.
+  // 5. Paid once per HUD: a second call for the same run must not pay it again. A new best
+  // score is stored in the same transaction as the payout (it shows at step 2): a kill between
+  // two separate writes would keep the cash and lose the record.
   tw::PrefStore& prefs = tw::PrefStore::Current();
   int bank = prefs.GetInt("MoneyInBank", 0);
   if (!paidRun_) {
-    bank += shared::GamePlayController.totalCash;
-    prefs.SetInt("MoneyInBank", bank);
+    bank = Cash::Add(bank, shared::GamePlayController.totalCash, "the bank");
+    const std::string key = world().activeSceneName() + "HighScore";
+    const float score = shared::GamePlayController.finalScore;
+    newRecord_ = score > static_cast<float>(prefs.GetInt(key, 0));
+    if (newRecord_)
+      prefs.SetInts({{"MoneyInBank", bank}, {key, Cash::FromReal(score, "the high score")}});
+    else
+      prefs.SetInt("MoneyInBank", bank);
     paidRun_ = true;
   }
   Write(Ui.Texts.MoneyInBank, tw::FormatInt(bank));
@@ -82,12 +91,9 @@ void UiGamePlay::OnEnableLevelComplete() {
 }
 
 void UiGamePlay::StartDistanceCount() {
-  // 1. Each scene name (the " 1" variants too) keeps its own best.
-  tw::PrefStore& prefs = tw::PrefStore::Current();
-  const std::string key = world().activeSceneName() + "HighScore";
+  // 1. Each scene name (the " 1" variants too) keeps its own best, stored with the payout.
   const float score = shared::GamePlayController.finalScore;
-  if (score > static_cast<float>(prefs.GetInt(key, 0))) {
-    prefs.SetInt(key, static_cast<int>(score));
+  if (newRecord_) {
     if (tw::GameObject* sticker = Ui.OtherUi.NewRecordSticker.get()) {
       sticker->SetActive(true);
       tw::tween::ScaleTo(sticker, newRecardStickerOrgScale, 0.5f)

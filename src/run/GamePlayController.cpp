@@ -2,6 +2,8 @@
 // the traffic spawner, the per-step distance, checkpoints, score and texts, and the run's cash.
 #include "run/GamePlayController.h"
 
+#include "state/Cash.h"
+
 #include <cmath>
 #include <string_view>
 
@@ -266,7 +268,7 @@ void GamePlayController::OnGameStart() {
 // ---- every physics step
 
 int GamePlayController::CheckpointRewardFor(float v) {
-  return v > 10 ? static_cast<int>(v * 20) : 100;
+  return v > 10 ? Cash::FromReal(static_cast<double>(v) * 20, "the checkpoint reward") : 100;
 }
 
 void GamePlayController::OnPhysicsStep() {
@@ -297,7 +299,7 @@ void GamePlayController::UpdateCheckpoints(float v, float dt) {
   if (distTraveled - checkpointOffset >= 0) {
     checkpointReward = CheckpointRewardFor(v);
     checkpointOffset += 2;
-    checkpointsCash += checkpointReward;
+    checkpointsCash = Cash::Add(checkpointsCash, checkpointReward, "the checkpoints' cash");
     canGiveCheckpoint = true;
     checkpointsCount += 1;
     if (SoundController* sounds = SoundController::Static) sounds->PlayCheckpointSound();
@@ -386,12 +388,13 @@ void GamePlayController::UpdateTexts(float v, float dt) {
 void GamePlayController::onGameEnd() {
   // A second end notification in the same run would price an already zeroed distance.
   if (alreadySetEndScoreStats) return;
-  distanceCash = static_cast<int>(distTraveled * 100);
-  highSpeedCash = static_cast<int>(totalHighSpeed * 5);
-  overtakesCash = static_cast<int>(totalOvertakes * 10);
+  distanceCash = Cash::FromReal(distTraveled * 100, "the distance cash");
+  highSpeedCash = Cash::FromReal(totalHighSpeed * 5, "the high-speed cash");
+  overtakesCash = Cash::FromReal(totalOvertakes * 10, "the overtakes cash");
   // The sum is truncated before doubling, so the total can exceed twice the parts by up to 4.
-  totalCash = 2 * (static_cast<int>(totalOvertakes * 10 + distTraveled * 100 + totalHighSpeed * 5) +
-                   checkpointsCash);
+  const long long parts = Cash::FromReal(totalOvertakes * 10 + distTraveled * 100 + totalHighSpeed * 5,
+                                         "the run's cash");
+  totalCash = Cash::Saturate(2 * (parts + checkpointsCash), "the run's total cash");
   alreadySetEndScoreStats = true;
   SetActive(inGameUI, false);
   CancelInvoke();

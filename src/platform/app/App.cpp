@@ -18,6 +18,7 @@
 #include "platform/app/GameHooks.h"
 #include "platform/app/PlatformTypes.h"
 #include "platform/app/PrefsTool.h"
+#include "platform/app/SaveNotice.h"
 #include "platform/app/SimRunner.h"
 #include "platform/audio/AudioService.h"
 #include "platform/content/Content.h"
@@ -173,6 +174,7 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   in.backend = headless ? InputBackendKind::Scripted : InputBackendKind::Sdl;
   Input* input = InstallInput(w, in);
   InstallUi(w);
+  InstallSaveNotice(w, store_);
   RenderOptions ro;
   if (headless) {
     ro.backend = RenderBackend::Null;
@@ -207,7 +209,7 @@ int Session::Play(const AppOptions& o) {
   Renderer* renderer = w.service<Renderer>();
   // Timed input in a window (demonstrations, screenshots): times count real seconds from the
   // first frame, so a paused game still sees its resume events.
-  InputScript script;
+  SimInputScript script;
   if (!o.inputFile.empty() && !script.Load(o.inputFile)) return 1;
   using Clock = std::chrono::steady_clock;
   const auto first = Clock::now();
@@ -231,7 +233,7 @@ int Session::Play(const AppOptions& o) {
 
 int Session::Run(const AppOptions& o) {
   if (!OpenSave(o)) return 1;
-  if (o.mode == AppMode::Prefs) return RunPrefsTool(store_, o.prefsArgs);
+  if (o.mode == AppMode::Prefs) return RunPrefsTool(store_, o.prefsArgs, o.prefsType);
 
   const bool headless = o.mode == AppMode::Sim;
   std::string error;
@@ -272,6 +274,11 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
   const AppOptions& o = parsed.options;
+  if (std::string bad = CheckOutputFiles(o); !bad.empty() && o.mode != AppMode::Help &&
+                                             o.mode != AppMode::Version) {
+    std::fprintf(stderr, "torqway: %s\n", bad.c_str());
+    return 2;
+  }
   if (o.mode == AppMode::Help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;

@@ -1,5 +1,6 @@
 // The command line of the torqway executable: play, `sim`, `prefs`, `--help`, `--version`.
-// Options may stand before or after a subcommand.
+// Options may stand before or after a subcommand; "--" ends them, and an argument that reads as
+// a negative number ("-5") is a value, not an option. Numbers are decimal only.
 #pragma once
 
 #include <optional>
@@ -32,6 +33,7 @@ struct AppOptions {
   bool noTraffic = false;
   // Prefs.
   std::vector<std::string> prefsArgs;  // list | get KEY | set KEY VALUE | reset
+  std::string prefsType;               // set --type: "int", "float" or "string"; empty: guessed
 };
 
 struct ParseResult {
@@ -40,6 +42,9 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// A usage error for an output file the game could not write without harm (a device, a FIFO, a
+// folder, a folder that does not exist), or "". Nothing is created.
+std::string CheckOutputFiles(const AppOptions& options);
 std::string UsageText();
 
 }  // namespace tw

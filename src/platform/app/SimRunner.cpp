@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
 
 #include "platform/app/ParseNumber.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/OneLine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -78,25 +78,23 @@ void RegisterPlatformSimInputs() {
                           }});
 }
 
-bool InputScript::Load(const std::string& file) {
+bool SimInputScript::Load(const std::string& file) {
   RegisterPlatformSimInputs();
-  std::ifstream in(file);
-  if (!in) {
-    std::fprintf(stderr, "torqway: %s: cannot be read\n", file.c_str());
+  std::string text, problem;
+  if (!ReadRegularFile(file, kMaxInputScriptBytes, text, problem)) {
+    std::fprintf(stderr, "torqway: %s: %s\n", OneLine(file).c_str(), problem.c_str());
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string error;
-  if (!ParseSimInput(text.str(), events_, error)) {
-    std::fprintf(stderr, "torqway: %s: %s\n", file.c_str(), error.c_str());
+  if (!ParseSimInput(text, events_, error)) {
+    std::fprintf(stderr, "torqway: %s: %s\n", OneLine(file).c_str(), error.c_str());
     return false;
   }
   next_ = 0;
   return true;
 }
 
-void InputScript::ApplyDue(World& world, double clock) {
+void SimInputScript::ApplyDue(World& world, double clock) {
   while (next_ < events_.size() && events_[next_].seconds <= clock + 1e-9) {
     const SimEvent& e = events_[next_++];
     if (const SimInputHandler* h = GameHooks::FindSimInput(e.name)) h->apply(world, e.args);
@@ -131,9 +129,11 @@ int SimRunner::Run() {
   RegisterPlatformSimInputs();
   if (!options_.inputFile.empty() && !script_.Load(options_.inputFile)) return 1;
   if (!options_.traceFile.empty()) {
-    trace_ = std::fopen(options_.traceFile.c_str(), "w");
+    std::string problem;
+    trace_ = OpenOutputStream(options_.traceFile, false, problem);
     if (!trace_) {
-      std::fprintf(stderr, "torqway: %s: cannot be written\n", options_.traceFile.c_str());
+      std::fprintf(stderr, "torqway: %s: %s\n", OneLine(options_.traceFile).c_str(),
+                   problem.c_str());
       return 1;
     }
     std::string header = "step,time";

@@ -34,6 +34,8 @@ class ContentReader {
   void ReadFields(const Json& fields, const TypeInfo& type, void* owner);
   void ReadRecord(const Json& v, const TypeDesc& d, void* dst);
   void ReadValue(const Json& v, const TypeDesc& d, void* dst);
+  // Fails unless the value just read into a ranged field lies in its range.
+  void CheckRange(const FieldInfo& f, const void* value);
 
   // References (ContentReaderRefs.cpp): resolves everything recorded, in file order.
   void Resolve();

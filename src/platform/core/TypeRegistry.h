@@ -53,6 +53,9 @@ struct FieldInfo {
   std::string name;
   const TypeDesc* type = nullptr;
   std::function<void*(void* owner)> access;  // owner: the record, or the Component*
+  // Int and Float fields: the values content may give (checked at load), when `ranged`.
+  bool ranged = false;
+  double minValue = 0, maxValue = 0;
 };
 
 struct TypeDesc {
@@ -279,6 +282,16 @@ class TypeBuilder {
     f.type = DescOf<M>();
     f.access = [member](void* owner) -> void* { return &(Self(owner)->*member); };
     fields_.push_back(std::move(f));
+    return *this;
+  }
+
+  // Limits the field declared just before to [min, max]; content outside it is a load error.
+  TypeBuilder& Range(double min, double max) {
+    if (!fields_.empty()) {
+      fields_.back().ranged = true;
+      fields_.back().minValue = min;
+      fields_.back().maxValue = max;
+    }
     return *this;
   }
 

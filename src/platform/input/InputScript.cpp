@@ -1,12 +1,12 @@
 // Parsing of input scripts (format in InputScript.h).
 #include "platform/input/InputScript.h"
 
+#include "platform/core/Files.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace tw {
 namespace {
@@ -259,18 +259,12 @@ bool InputScript::Parse(std::string_view text, std::string_view sourceName, Inpu
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    error = fmt::format("{}:0: cannot read the input script", path);
+  std::string text, problem;
+  if (!ReadRegularFile(path, kMaxFileBytes, text, problem)) {
+    error = fmt::format("{}:0: cannot read the input script: {}", path, problem);
     return false;
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  if (f.bad()) {
-    error = fmt::format("{}:0: cannot read the input script", path);
-    return false;
-  }
-  return Parse(ss.str(), path, out, error);
+  return Parse(text, path, out, error);
 }
 
 }  // namespace tw

@@ -43,7 +43,10 @@ class InputScript {
   // "<sourceName>:<line>: <what is wrong>".
   static bool Parse(std::string_view text, std::string_view sourceName, InputScript& out,
                     std::string& error);
-  // Reads and parses a file; a file that cannot be read is an error of the same form.
+  // The largest script file read.
+  static constexpr size_t kMaxFileBytes = 8u << 20;
+  // Reads and parses a regular file of at most kMaxFileBytes; a file that cannot be read (a
+  // folder, a FIFO, a device, too large) is an error of the same form.
   static bool Load(const std::string& path, InputScript& out, std::string& error);
 
   const std::vector<Entry>& entries() const { return entries_; }

@@ -1,5 +1,6 @@
 // Lets content refer to meshes (".mesh"), materials (".mat", JSON inside) and images by
-// resource path. Loading needs no GPU, so content validation works headless.
+// resource path. Loading needs no GPU, so content validation works headless. The store puts the
+// file name in front of a loader's problem, so these loaders leave it out.
 #include "platform/content/Resources.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Draw2D.h"
@@ -20,10 +21,10 @@ Resources::FileLoader Wrap(Fn load) {
 }  // namespace
 
 TW_REGISTRATION(RenderFileLoaders) {
-  Resources::RegisterFileLoader(".mesh", typeid(Mesh), Wrap<Mesh>(LoadMeshFile));
-  Resources::RegisterFileLoader(".mat", typeid(Material), Wrap<Material>(LoadMaterialFile));
+  Resources::RegisterFileLoader(".mesh", typeid(Mesh), Wrap<Mesh>(ReadMeshFile));
+  Resources::RegisterFileLoader(".mat", typeid(Material), Wrap<Material>(ReadMaterialFile));
   for (const char* ext : {".png", ".jpg", ".jpeg", ".bmp", ".tga"})
-    Resources::RegisterFileLoader(ext, typeid(Texture), Wrap<Texture>(LoadTextureFile));
+    Resources::RegisterFileLoader(ext, typeid(Texture), Wrap<Texture>(ReadTextureFile));
 }
 
 }  // namespace tw

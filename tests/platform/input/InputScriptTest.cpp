@@ -94,7 +94,9 @@ TEST(InputScriptParse, LoadReportsAMissingFile) {
   std::string err;
   std::string path = dir.str() + "/none.input";
   EXPECT_FALSE(InputScript::Load(path, s, err));
-  EXPECT_EQ(err, path + ":0: cannot read the input script");
+  EXPECT_EQ(err, path + ":0: cannot read the input script: no such file");
+  EXPECT_FALSE(InputScript::Load("/dev/zero", s, err));  // never read without end
+  EXPECT_EQ(err, "/dev/zero:0: cannot read the input script: it is a device, not a file");
   std::ofstream(dir.str() + "/ok.input") << "2 key down Z";  // no final newline
   ASSERT_TRUE(InputScript::Load(dir.str() + "/ok.input", s, err)) << err;
   EXPECT_EQ(s.entries().size(), 1u);
