@@ -247,11 +247,15 @@ TEST_F(RaceFlowTest, FinishOrderDecidesThePrizeAndTheResult) {
     }
     // The result 0.5 s after the crossing, the freeze 1.5 s after it.
     while (race->stopGame && steps < 100) stepOn(1);
-    if (c.afterAt < 0.5f) EXPECT_NEAR(steps * kDt, 0.5f, 0.03f);
+    if (c.afterAt < 0.5f) {
+      EXPECT_NEAR(steps * kDt, 0.5f, 0.03f);
+    }
     EXPECT_EQ(race->result, c.success ? FinishRace::Result::Completed : FinishRace::Result::Failed);
     EXPECT_EQ(race->levelCompled->gameObject()->activeSelf(), c.success);
     EXPECT_EQ(race->levelFailed->gameObject()->activeSelf(), !c.success);
-    if (c.success) EXPECT_EQ(race->playerPosiiton->text, std::to_string(c.shownPlace));
+    if (c.success) {
+      EXPECT_EQ(race->playerPosiiton->text, std::to_string(c.shownPlace));
+    }
     while (world.time().timeScale > 0 && steps < 200) stepOn(1);
     EXPECT_NEAR(steps * kDt, 1.5f, 0.03f) << "frozen 1.5 s after the crossing";
     EXPECT_EQ(prefs.GetInt("MoneyInBank", 0), 1234 + c.prize) << "paid once";
