@@ -84,7 +84,21 @@ void FinishRace::ShowText(const tw::Ref<tw::Text>& text, const std::string& valu
 
 void FinishRace::OnCreated() { StartRoutine(StartUp()); }
 
+bool FinishRace::RaceIsSetUp() {
+  const int level = shared::UiMainMenu.levelNumber;
+  return level >= 1 && level <= 4;
+}
+
 tw::Routine FinishRace::StartUp() {
+  // Without a race level (a race scene started directly, say) there is no race: no opponent
+  // starts, and a line left at the start (length 0) would end the run at once with a first
+  // prize. The scene then plays as the plain run it also is.
+  if (!RaceIsSetUp()) {
+    tw::Log::Info("{}: no race level is chosen (UiMainMenu.levelNumber {}); the scene runs without "
+                  "a race",
+                  name(), shared::UiMainMenu.levelNumber);
+    co_return;
+  }
   world().time().timeScale = 1;
   count = 4;
   counter = 0;

@@ -60,6 +60,8 @@ class FinishRace final : public tw::Component {
   // Whether the result is a success: in race level 1 any place but the last of `cars`, in every
   // other level the first three.
   static bool IsSuccess(int place, int level, int cars);
+  // Whether a race level (1 to 4) is chosen; without one the scene holds no race.
+  static bool RaceIsSetUp();
   // The live place of the player when `behind` of the `opponents` are at or behind its z.
   static int LivePlace(int opponents, int behind) { return opponents + 1 - behind; }
 

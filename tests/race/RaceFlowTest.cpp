@@ -282,7 +282,7 @@ TEST_F(RaceFlowTest, AnOpponentAtTheLineStopsDrivingForward) {
   EXPECT_EQ(race->result, FinishRace::Result::Running) << "the race goes on for the player";
 }
 
-TEST_F(RaceFlowTest, WithoutARaceLevelNobodyStartsAndTheLineKeepsTheLastLength) {
+TEST_F(RaceFlowTest, WithoutARaceLevelNobodyStartsAndTheSceneRunsWithoutARace) {
   std::vector<AICar*> list;
   for (const char* n : {"A", "B", "C", "D", "E"}) {
     OpponentSetup s;
@@ -291,17 +291,32 @@ TEST_F(RaceFlowTest, WithoutARaceLevelNobodyStartsAndTheLineKeepsTheLastLength) 
     s.sensors = false;
     list.push_back(Opponent(s));
   }
-  shared::UiMainMenu.levelNumber = 0;
-  FinishRace::length = 0;
-  Handler(list);
-  for (AICar* a : list) EXPECT_FALSE(a->gameObject()->activeSelf());
-  EXPECT_EQ(FinishRace::length, 0);
-  player = PlayerCar({0, 0.5f, 0});
-  race = Race(100);
-  Run(0.32f);
-  EXPECT_EQ(race->opponentPlayers.size(), 0u);
-  EXPECT_EQ(race->totalPlayerText->text, "/1");
-  EXPECT_EQ(race->transform().position().z, player->transform().position().z) << "at the start";
+  for (int level : {0, 5}) {
+    SCOPED_TRACE(level);
+    shared::UiMainMenu.levelNumber = level;
+    FinishRace::length = level == 0 ? 0 : 3;  // 0 before any race, or what an earlier race set
+    const int length = FinishRace::length;
+    LevelHandler* h = Handler(list);
+    for (AICar* a : list) EXPECT_FALSE(a->gameObject()->activeSelf());
+    EXPECT_EQ(FinishRace::length, length) << "keeps its value";
+    player = PlayerCar({0, 0.5f, 0});
+    race = Race(100);
+    const tw::Vec3 away = race->transform().position();
+    Run(6);
+    // No count-down, no freeze, no line at the start that would end the run with a prize.
+    EXPECT_TRUE(player->enabled());
+    EXPECT_FALSE(Body(player)->isKinematic);
+    EXPECT_EQ(race->count, 0);
+    EXPECT_TRUE(race->opponentPlayers.empty());
+    EXPECT_EQ(race->transform().position(), away);
+    EXPECT_EQ(race->counter, 0);
+    EXPECT_EQ(race->result, FinishRace::Result::Running);
+    EXPECT_EQ(world.time().timeScale, 1);
+    EXPECT_EQ(prefs.GetInt("MoneyInBank", 0), 0);
+    world.DestroyImmediate(h->gameObject());
+    world.DestroyImmediate(race->gameObject());
+    world.DestroyImmediate(player->gameObject());
+  }
 }
 
 TEST_F(RaceFlowTest, TheLevelHandlerActivatesItsPicks) {
