@@ -85,6 +85,9 @@ void AICar::PlaceBody(const tw::Vec3& p) {
 }
 
 void AICar::SetBodyRotation(const tw::Quat& q) {
+  // Setting the rotation it already has changes nothing, but would make every object on the car
+  // work out its place in the world again.
+  if (transform().rotation() == q) return;
   if (tw::Rigidbody* rb = Body())
     rb->SetRotation(q);
   else

@@ -163,12 +163,7 @@ void AICar::MotionStep(float dt) {
   if (rb)
     rb->SetVelocity(turnSpeed * tw::Vec3(moveHorizontal, 0, 0.3f * carSpeed * isDoubleSpeed / brakeSpeed));
   // 5.
-  if (isAccelerating || (isBrakesOn && s > 2.01f)) {
-    if (rb)
-      rb->SetRotation(tw::Quat(1, 0, 0, 0));
-    else
-      transform().SetRotation(tw::Quat(1, 0, 0, 0));
-  }
+  if (isAccelerating || (isBrakesOn && s > 2.01f)) SetBodyRotation(tw::Quat(1, 0, 0, 0));
   // 6.
   acceleratia = moveHorizontal;
   // 7. Switched on in hard right turns, never off here.

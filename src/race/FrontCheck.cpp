@@ -11,7 +11,7 @@ void FrontCheck::OnCreated() { frontCar = false; }
 
 void FrontCheck::OnPhysicsStep() {
   tw::RaycastHit hit;
-  if (!race::CastSensorRay(*this, kLength, &hit)) {
+  if (!race::CastSensorRay(*this, physics_, kLength, &hit)) {
     frontCar = false;
     return;
   }

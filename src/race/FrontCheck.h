@@ -4,6 +4,10 @@
 
 #include "platform/core/Component.h"
 
+namespace tw {
+class PhysicsWorld;
+}
+
 class FrontCheck : public tw::Component {
  public:
   // True when the last ray's first hit was tagged "trafficCar", "opponents" or "Player"; false when
@@ -14,4 +18,6 @@ class FrontCheck : public tw::Component {
 
   void OnCreated() override;
   void OnPhysicsStep() override;
+ private:
+  tw::PhysicsWorld* physics_ = nullptr;  // the World's physics world, found on first use
 };

@@ -8,4 +8,4 @@ TW_COMPONENT(LeftSIdeCheck) { t.Field("leftCar", &LeftSIdeCheck::leftCar); }
 
 void LeftSIdeCheck::OnCreated() { leftCar = false; }
 
-void LeftSIdeCheck::OnFrame() { leftCar = race::CastSensorRay(*this, kLength, nullptr); }
+void LeftSIdeCheck::OnFrame() { leftCar = race::CastSensorRay(*this, physics_, kLength, nullptr); }

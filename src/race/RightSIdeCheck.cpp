@@ -8,4 +8,4 @@ TW_COMPONENT(RightSIdeCheck) { t.Field("rightCar", &RightSIdeCheck::rightCar); }
 
 void RightSIdeCheck::OnCreated() { rightCar = false; }
 
-void RightSIdeCheck::OnFrame() { rightCar = race::CastSensorRay(*this, kLength, nullptr); }
+void RightSIdeCheck::OnFrame() { rightCar = race::CastSensorRay(*this, physics_, kLength, nullptr); }

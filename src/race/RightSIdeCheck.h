@@ -4,6 +4,10 @@
 
 #include "platform/core/Component.h"
 
+namespace tw {
+class PhysicsWorld;
+}
+
 class RightSIdeCheck : public tw::Component {
  public:
   bool rightCar = false;  // the last ray hit something
@@ -12,4 +16,6 @@ class RightSIdeCheck : public tw::Component {
 
   void OnCreated() override;
   void OnFrame() override;
+ private:
+  tw::PhysicsWorld* physics_ = nullptr;  // the World's physics world, found on first use
 };

@@ -139,6 +139,33 @@ class BoxRayCallback : public btBroadphaseRayCallback {
   bool found_ = false;
 };
 
+// Up to this many simulated objects the candidates are found by testing each object's bounds
+// against the ray's; beyond it the broadphase's tree is cheaper. Either way every candidate's
+// boxes are then tested exactly, so both give the same hits.
+constexpr int kScanLimit = 128;
+
+void FindCandidates(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
+                    BoxRayCallback& cb) {
+  const btCollisionObjectArray& objects = impl.dynamics.getCollisionObjectArray();
+  if (objects.size() > kScanLimit) {
+    FindCandidates(impl, from, to, cb);
+    return;
+  }
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  for (int i = 0; i < objects.size(); ++i) {
+    const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+    if (!proxy) continue;
+    const btVector3& a = proxy->m_aabbMin;
+    const btVector3& b = proxy->m_aabbMax;
+    if (a.x() > hi.x() || b.x() < lo.x() || a.y() > hi.y() || b.y() < lo.y() || a.z() > hi.z() ||
+        b.z() < lo.z())
+      continue;
+    cb.process(proxy);
+  }
+}
+
 bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -162,14 +189,19 @@ namespace Physics {
 bool Raycast(World& world, const Vec3& origin, const Vec3& direction, float maxDistance,
              std::uint32_t layerMask, RaycastHit* out, QueryTriggers triggers) {
   PhysicsWorld* p = FindPhysics(world);
+  return p && Raycast(*p, origin, direction, maxDistance, layerMask, out, triggers);
+}
+
+bool Raycast(PhysicsWorld& physics, const Vec3& origin, const Vec3& direction, float maxDistance,
+             std::uint32_t layerMask, RaycastHit* out, QueryTriggers triggers) {
   Vec3 unit;
   float length = 0;
-  if (!p || !PrepareRay(origin, direction, maxDistance, unit, length)) return false;
-  auto& impl = p->impl();
+  if (!PrepareRay(origin, direction, maxDistance, unit, length)) return false;
+  auto& impl = physics.impl();
   impl.Resolve();
   const btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
   BoxRayCallback cb(from, ToBt(unit), length, layerMask, triggers == QueryTriggers::Collide, nullptr);
-  impl.broadphase.rayTest(from, to, cb);
+  FindCandidates(impl, from, to, cb);
   if (!cb.found()) return false;
   if (out) *out = cb.best();
   return true;
@@ -186,7 +218,7 @@ int RaycastAll(World& world, const Vec3& origin, const Vec3& direction, float ma
   impl.Resolve();
   const btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
   BoxRayCallback cb(from, ToBt(unit), length, layerMask, triggers == QueryTriggers::Collide, &out);
-  impl.broadphase.rayTest(from, to, cb);
+  FindCandidates(impl, from, to, cb);
   // Nearest first; equal distances in creation order of the boxes.
   std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
     if (a.distance != b.distance) return a.distance < b.distance;
