@@ -230,6 +230,7 @@ void FinishRace::SetTimer() { world().time().timeScale = 0; }
 void FinishRace::STopGame() {
   // Read half a second after the crossing: opponents that crossed meanwhile count too.
   const int cars = static_cast<int>(opponentPlayers.size()) + 1;
+  placeAtResult = counter;
   if (IsSuccess(counter, shared::UiMainMenu.levelNumber, cars)) {
     ShowText(playerPosiiton, std::to_string(counter));
     Show(levelCompled, true);

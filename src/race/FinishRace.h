@@ -45,6 +45,7 @@ class FinishRace final : public tw::Component {
   int prizePaid = 0;       // the prize added to the bank at the player's crossing
   int placeAtCrossing = 0;  // counter when the player crossed; 0 before
   int livePosition = 0;    // the place last shown in gameplayPosition; 0 before
+  int placeAtResult = 0;   // counter when the result was shown (0.5 s after the crossing); 0 before
   Result result = Result::Running;
 
   // Count-down tick (by name, every second from the start).

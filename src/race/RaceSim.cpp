@@ -27,8 +27,9 @@ const char* ResultName(const FinishRace& race) {
     case FinishRace::Result::Running:
       break;
   }
-  // A crash before the line ends the race too.
-  return shared::CarController.hasCrashed && race.placeAtCrossing == 0 ? "failed" : "running";
+  // A crash before the line ends the race too (a scene without a race level holds no race).
+  const bool crashedOut = shared::CarController.hasCrashed && race.placeAtCrossing == 0;
+  return crashedOut && FinishRace::RaceIsSetUp() ? "failed" : "running";
 }
 
 // The opponents' trace columns: named after the opponents of the first race scene loaded.
@@ -92,6 +93,7 @@ TW_REGISTRATION(RaceSimHooks) {
     f.emplace_back("counter", std::to_string(race->counter));
     f.emplace_back("cars", std::to_string(race->opponentPlayers.size() + 1));
     f.emplace_back("place", race->placeAtCrossing > 0 ? std::to_string(race->placeAtCrossing) : "null");
+    f.emplace_back("placeShown", race->placeAtResult > 0 ? std::to_string(race->placeAtResult) : "null");
     f.emplace_back("prize", std::to_string(race->prizePaid));
     f.emplace_back("result", tw::JsonString(ResultName(*race)));
   });
