@@ -7,6 +7,7 @@
 #include "platform/app/PlatformTypes.h"
 #include "race/RegisterTypes.h"
 #include "run/RegisterTypes.h"
+#include "sceneflow/RegisterTypes.h"
 #include "state/RegisterTypes.h"
 #include "vehicle/RegisterTypes.h"
 
@@ -19,4 +20,5 @@ void RegisterGameTypes() {
   RegisterRunTypes();
   RegisterRaceTypes();
   RegisterGarageTypes();
+  RegisterSceneflowTypes();
 }

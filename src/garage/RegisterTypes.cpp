@@ -7,6 +7,9 @@ void RegisterGarageTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  TW_REGISTER(AudioHandlerEnums);
+  TW_REGISTER(AudioHandler);
+  TW_REGISTER(AudioManager);
   TW_REGISTER(ClassButtons);
   TW_REGISTER(ClassEnableDisableGos);
   TW_REGISTER(ClassOtherUi);

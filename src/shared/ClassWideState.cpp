@@ -15,6 +15,9 @@ void ResetClassWideState() {
   ShowroomPlatformRotate = ShowroomPlatformRotateState{};
   MouseDrag = MouseDragState{};
   menuCarWheels = menuCarWheelsState{};
+  levelSelection = levelSelectionState{};
+  carSelection = carSelectionState{};
+  AudioManager = AudioManagerState{};
   FinishRace = FinishRaceState{};
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shared/AccelerationIndicatorState.h"
+#include "shared/AudioManagerState.h"
 #include "shared/Buttons_Br_AccState.h"
 #include "shared/CarControllerState.h"
 #include "shared/FinishRaceState.h"
@@ -12,6 +13,8 @@
 #include "shared/UiGamePlayState.h"
 #include "shared/UiMainMenuState.h"
 #include "shared/carCameraState.h"
+#include "shared/carSelectionState.h"
+#include "shared/levelSelectionState.h"
 #include "shared/menuCarWheelsState.h"
 
 namespace shared {

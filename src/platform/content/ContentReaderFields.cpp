@@ -119,6 +119,8 @@ void ContentReader::ReadFields(const Json& fields, const TypeInfo& type, void* o
     ReadValue(it.value(), *f->type, f->access(owner));
     CheckRange(*f, f->access(owner));
   }
+  if (type.check)
+    if (std::string problem = type.check(owner); !problem.empty()) Fail(problem);
 }
 
 void ContentReader::ReadRecord(const Json& v, const TypeDesc& d, void* dst) {
@@ -133,6 +135,8 @@ void ContentReader::ReadRecord(const Json& v, const TypeDesc& d, void* dst) {
     ReadValue(it.value(), *f->type, f->access(dst));
     CheckRange(*f, f->access(dst));
   }
+  if (d.check)
+    if (std::string problem = d.check(dst); !problem.empty()) Fail(problem);
 }
 
 void ContentReader::ReadValue(const Json& v, const TypeDesc& d, void* dst) {

@@ -212,6 +212,11 @@ LoadResult ContentStore::Load(std::string_view path, std::type_index type) {
   if (!f) f = FindResource(path, type);
   if (!f) return {};
   found_[key] = *f;
+  // A file a loader reads is also what a load of that loader's type finds (it is the first file
+  // of the path a search for either type comes to), so such a load costs no search.
+  if (f->loader >= 0)
+    found_[std::string(path) + '\n' + Loaders()[static_cast<std::size_t>(f->loader)].type.name()] =
+        *f;
   const bool wantTemplate = type == typeid(GameObject);
   const bool wantAny = type == typeid(Object);
   if (auto it = entries_.find(f->fsPath); it != entries_.end()) {
@@ -226,6 +231,9 @@ LoadResult ContentStore::Load(std::string_view path, std::type_index type) {
   }
   LoadStatus status = LoadStatus::Ok;
   Object* o = LoadJson(*f, path, type, &status);
+  // No loader makes templates: a template's file is what a load of a template finds.
+  if (o && wantAny && dynamic_cast<GameObject*>(o))
+    found_[std::string(path) + '\n' + typeid(GameObject).name()] = *f;
   return {o, status};
 }
 
@@ -266,7 +274,13 @@ Object* ContentStore::LoadJson(const FoundFile& f, std::string_view path, std::t
   if (loadDepth_ > kMaxLoadDepth)
     Fail(f.display, "",
          fmt::format("resources load each other more than {} levels deep", kMaxLoadDepth));
-  Json doc = ParseFile(f.display, f.fsPath);
+  Json doc;
+  if (auto it = parsed_.find(f.fsPath); it != parsed_.end()) {
+    doc = std::move(it->second->doc);
+    parsed_.erase(it);
+  } else {
+    doc = ParseFile(f.display, f.fsPath);
+  }
   static constexpr const char* kShape =
       "expected a settings asset {\"type\": ..., \"fields\": {...}} or a template {\"template\": "
       "{...}}";
@@ -352,9 +366,13 @@ ContentStore::Scope::~Scope() {
 
 void ContentStore::UnloadUnused(const World* world) {
   std::unordered_set<const Object*> marked;
-  if (world)
+  if (world) {
     for (Component* c : world->liveComponents())
       if (c) MarkFields(c->typeInfo(), static_cast<void*>(c), marked);
+    // A scene being built ahead of its switch keeps what it has loaded so far.
+    for (Component* c : world->stagedComponents())
+      if (c) MarkFields(c->typeInfo(), static_cast<void*>(c), marked);
+  }
   for (auto& [k, e] : entries_) {
     for (auto& o : e.tree)
       for (auto& c : o->components())
@@ -366,27 +384,27 @@ void ContentStore::UnloadUnused(const World* world) {
     return kv.second.fromLoader && !marked.count(kv.second.object.get());
   });
   found_.clear();
-  preparsed_.clear();
+  parsed_.clear();
 }
 
 void ContentStore::Clear() {
   // Settings assets may refer to templates and the reverse; nothing runs on destruction.
   entries_.clear();
   found_.clear();
-  preparsed_.clear();
   inProgress_.clear();
+  parsed_.clear();
 }
 
-void ContentStore::SetPreparsed(const std::string& scene, std::shared_ptr<Preparsed> p) {
-  preparsed_[scene] = std::move(p);
+void ContentStore::KeepParsed(const std::string& fsPath, std::unique_ptr<ParsedFile> doc) {
+  parsed_[fsPath] = std::move(doc);
 }
 
-std::shared_ptr<ContentStore::Preparsed> ContentStore::TakePreparsed(const std::string& scene) {
-  auto it = preparsed_.find(scene);
-  if (it == preparsed_.end()) return nullptr;
-  auto p = std::move(it->second);
-  preparsed_.erase(it);
-  return p;
+void ContentStore::DropParsed() { parsed_.clear(); }
+
+bool ContentStore::IsLoaded(std::string_view path, std::type_index type) const {
+  std::string key = std::string(path) + '\n' + type.name();
+  auto it = found_.find(key);
+  return it != found_.end() && entries_.count(it->second.fsPath) > 0;
 }
 
 ContentStore& ProcessStore() {

@@ -78,13 +78,21 @@ class ContentStore {
   bool IsInProgress(std::string_view path) const;
   static std::string ChainText(const std::vector<std::string>& chain, std::string_view last);
 
+  // Whether a Load of this path and type would find it cached (no file read).
+  bool IsLoaded(std::string_view path, std::type_index type) const;
+
+  // A JSON file parsed ahead of its load (a scene built a slice at a time reads a file in one
+  // slice and builds it in another): the next load of that file takes this document instead of
+  // reading the file. Dropped by UnloadUnused and Clear.
+  struct ParsedFile;
+  void KeepParsed(const std::string& fsPath, std::unique_ptr<ParsedFile> doc);
+  // Drops what was parsed ahead and never loaded.
+  void DropParsed();
+
+  // Releases loader files that nothing refers to: not the World's live or staged components,
+  // not any cached template or settings asset.
   void UnloadUnused(const World* world);
   void Clear();
-
-  // Scenes parsed ahead of their switch (asynchronous loads); taken once by the scene build.
-  struct Preparsed;
-  void SetPreparsed(const std::string& scene, std::shared_ptr<Preparsed> p);
-  std::shared_ptr<Preparsed> TakePreparsed(const std::string& scene);
 
   // Every top-level load is a scope: if it fails, whatever it added to the cache goes again,
   // so nothing cached keeps a reference into a failed file.
@@ -125,7 +133,7 @@ class ContentStore {
   int scopeDepth_ = 0;
   int loadDepth_ = 0;
   std::vector<std::string> addedInScope_;
-  std::map<std::string, std::shared_ptr<Preparsed>> preparsed_;
+  std::unordered_map<std::string, std::unique_ptr<ParsedFile>> parsed_;  // by file
 };
 
 // The process-wide store behind Resources and the World's scene builder.

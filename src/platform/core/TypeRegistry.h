@@ -77,6 +77,9 @@ struct TypeDesc {
   Object* (*getRef)(const void* ref) = nullptr;
   // Copies a value of this type (clones of objects copy their authored fields).
   void (*copy)(void* dst, const void* src) = nullptr;
+  // Record: a rule across its fields, checked once content has set them; "" when it holds, else
+  // the problem (the content reader reports it at the record's JSON path).
+  std::function<std::string(const void* record)> check;
 
   int EnumValue(std::string_view n, bool* ok) const;
   std::string EnumName(int v) const;
@@ -104,6 +107,9 @@ struct TypeInfo {
   // Which per-step hooks the type overrides (the frame loop visits only those components).
   bool hasPhysicsStep = true, hasFrame = true, hasLateFrame = true;
   bool hasBecameInvisible = true;
+  // A rule across the authored fields of a settings asset or component, checked after content
+  // set them; "" when it holds, else the problem. `owner` is the Asset* or Component*.
+  std::function<std::string(const void* owner)> check;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
@@ -271,8 +277,9 @@ const TypeDesc* DescOf() {
 template <typename C>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(std::vector<FieldInfo>& fields, std::vector<MethodInfo>* methods)
-      : fields_(fields), methods_(methods) {}
+  TypeBuilder(std::vector<FieldInfo>& fields, std::vector<MethodInfo>* methods,
+              std::function<std::string(const void*)>* check = nullptr)
+      : fields_(fields), methods_(methods), check_(check) {}
 
   template <typename M, typename Owner>
   TypeBuilder& Field(const char* name, M Owner::*member) {
@@ -292,6 +299,16 @@ class TypeBuilder {
       fields_.back().minValue = min;
       fields_.back().maxValue = max;
     }
+    return *this;
+  }
+
+  // A rule across the fields, checked at load after every field is read: returns "" when it
+  // holds, else the problem, which is a content error.
+  TypeBuilder& Check(std::function<std::string(const C&)> rule) {
+    if (check_)
+      *check_ = [rule](const void* owner) {
+        return rule(*Self(const_cast<void*>(owner)));
+      };
     return *this;
   }
 
@@ -339,6 +356,7 @@ class TypeBuilder {
   }
   std::vector<FieldInfo>& fields_;
   std::vector<MethodInfo>* methods_;
+  std::function<std::string(const void*)>* check_;
 };
 
 template <typename C>
@@ -363,7 +381,7 @@ TypeInfo& RegisterComponentType(const char* name, void (*describe)(TypeBuilder<C
       t.makeAsset = []() -> std::unique_ptr<Asset> { return std::make_unique<C>(); };
   }
   t.isInstance = [](const Object* o) { return dynamic_cast<const C*>(o) != nullptr; };
-  TypeBuilder<C> b(t.fields, &t.methods);
+  TypeBuilder<C> b(t.fields, &t.methods, &t.check);
   describe(b);
   return t;
 }
@@ -373,7 +391,7 @@ void RegisterRecordType(const char* name, void (*describe)(TypeBuilder<R>&)) {
   TypeDesc& d = RecordDesc<R>();
   d.name = name;
   d.fields.clear();
-  TypeBuilder<R> b(d.fields, nullptr);
+  TypeBuilder<R> b(d.fields, nullptr, &d.check);
   describe(b);
 }
 
