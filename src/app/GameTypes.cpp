@@ -19,6 +19,7 @@ void RegisterGameTypes() {
   RegisterHudTypes();
   RegisterRunTypes();
   RegisterRaceTypes();
+  RegisterSceneflowTypes();
   RegisterGarageTypes();
   RegisterSceneflowTypes();
 }

@@ -19,9 +19,20 @@ void RegisterGarageTypes() {
   TW_REGISTER(ClassUi);
   TW_REGISTER(EnableDisablePointsEnum);
   TW_REGISTER(GoEnableDisableHandler);
-  TW_REGISTER(LevelPicker);
   TW_REGISTER(ButtonHandlerEnums);
   TW_REGISTER(UiButtonHandler);
   TW_REGISTER(TweenbuttonsEnum);
   TW_REGISTER(tweens);
+  TW_REGISTER(UiMainMenuEnums);
+  TW_REGISTER(UiMainMenuRecords);
+  TW_REGISTER(UiMainMenu);
+  TW_REGISTER(GarageSimHooks);
+  TW_REGISTER(UiVehicleColor);
+  TW_REGISTER(UiVehicleWheel);
+  TW_REGISTER(UiManager);
+  TW_REGISTER(SO_GameLinks);
+  TW_REGISTER(MainMenuNew);
+  TW_REGISTER(ShowroomPlatformRotate);
+  TW_REGISTER(DragMenuScript);
+  TW_REGISTER(MouseDrag);
 }

@@ -12,4 +12,6 @@ void RegisterSceneflowTypes() {
   TW_REGISTER(SceneLoader);
   TW_REGISTER(SpalshScreen);
   TW_REGISTER(TestAds);
+  TW_REGISTER(UiLoading);
+  TW_REGISTER(UiLoadingSimHooks);
 }

@@ -16,6 +16,7 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/GameHooks.h"
+#include "platform/app/OpenUrl.h"
 #include "platform/app/PlatformTypes.h"
 #include "platform/app/PrefsTool.h"
 #include "platform/app/SaveNotice.h"
@@ -185,6 +186,9 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
     // The saved quality (Low on a fresh install) unless the command line says otherwise.
     ro.qualityLevel = o.quality.value_or(GameHooks::SavedQuality());
   }
+  // Links open in the browser only for a player at a window (not in timed picture runs).
+  SetUrlOpening(ro.backend == RenderBackend::Window && o.frames == 0 ? UrlOpening::System
+                                                                     : UrlOpening::LogOnly);
   Renderer* renderer = InstallRenderer(w, ro, &error);
   if (!renderer) return false;
   if (ro.backend == RenderBackend::Window) ShowStartupFrame(*renderer, ro);
@@ -223,6 +227,9 @@ int Session::Play(const AppOptions& o) {
                                     : std::chrono::duration<double>(now - first).count());
     w.Frame(dt);
     if (w.TakeSceneLoadFailure()) return 1;
+    if (frame == 0)
+      Log::Info("start-up: first frame of {} drawn {:.3f} s after the process started",
+                w.activeSceneName(), SecondsSinceProcessStart());
     if (o.frames > 0 && frame + 1 >= o.frames) {
       if (!o.screenshot.empty() && renderer && !renderer->Screenshot(o.screenshot)) return 1;
       break;

@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvent.h"
+#include "platform/input/PointerDrag.h"
 #include "platform/input/Key.h"
 
 namespace tw {
@@ -66,6 +67,19 @@ void RegisterPlatformSimInputs() {
                             ParseReal(a[0], v);
                             if (Input* in = w.service<Input>())
                               in->Inject(InputEvent::AccelerationEvent({v, 0, -1}));
+                          }});
+  // A pointer drag over the screen (the showroom's orbit): "drag X1 Y1 X2 Y2 SECONDS", its moves
+  // played from the frame it falls due, one per step.
+  GameHooks::AddSimInput({"drag",
+                          [](const std::vector<std::string>& a) -> std::string {
+                            PointerDrag d;
+                            return PointerDrag::Parse({a.begin(), a.end()}, d);
+                          },
+                          [](World& w, const std::vector<std::string>& a) {
+                            PointerDrag d;
+                            PointerDrag::Parse({a.begin(), a.end()}, d);
+                            if (Input* in = w.service<Input>())
+                              PlayPointerDrag(*in, d, w.time().unscaledTime);
                           }});
   GameHooks::AddSimInput({"press",
                           [](const std::vector<std::string>& a) -> std::string {

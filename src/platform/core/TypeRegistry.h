@@ -328,7 +328,9 @@ class TypeBuilder {
 
   template <typename Arg>
   static Arg ConvertArg(const Value& v) {
-    if constexpr (std::is_same_v<Arg, std::string>) {
+    if constexpr (std::is_same_v<Arg, Value>) {
+      return v;  // the method takes whichever argument it is given (a scene index or a name)
+    } else if constexpr (std::is_same_v<Arg, std::string>) {
       if (auto* s = std::get_if<std::string>(&v)) return *s;
       return {};
     } else if constexpr (std::is_same_v<Arg, GameObject*>) {
