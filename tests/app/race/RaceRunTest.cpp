@@ -2,7 +2,8 @@
 // race, the trace carries the race's columns, prizes, places and results follow the race rules
 // (race level 1's last place, an opponent crossing within half a second after the player), race
 // level 2 starts two to four distinct opponents, no race level means no race, the result panel's
-// buttons work while the game is frozen, and bad race levels are refused in one line.
+// buttons work while the game is frozen, bad race levels are refused in one line, and the garage's
+// race buttons start their races.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -277,4 +278,30 @@ TEST(RaceRun, BadRaceLevelsAreRefusedInOneLine) {
     EXPECT_TRUE(p.error.empty());
     EXPECT_EQ(p.options.raceLevel, level);
   }
+}
+
+// The garage's level page: each race button sets its race level and loads its race scene through
+// the loading screen, as a player reaches it (the level page first).
+TEST(RaceRun, TheGaragesRaceButtonsStartTheirRace) {
+  tw::test::TempDir dir;
+  const char* roads[] = {"S2_Highway", "S2_City", "S2_Desert", "S2_Japan", "S2_Snow"};
+  for (int level = 1; level <= 4; ++level)
+    for (const char* road : roads) {
+      const std::string button = "Btn_Race" + std::to_string(level) + "_" + road;
+      SCOPED_TRACE(button);
+      const std::string input = dir.str() + "/garage.txt";
+      std::ofstream(input) << "0.5 press Btn_LevelSelection\n1 press " << button << "\n";
+      auto r = tw::test::RunTorqway({"sim", "--scene", "S1_MainMenu", "--seconds", "3.5", "--input",
+                                     input, "--data-dir", dir.str() + "/" + button});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(Raw(r.out, "scene"), std::string("\"") + road + " 1\"");
+      EXPECT_EQ(Number(r.out, "raceLevel"), level);
+      EXPECT_EQ(Number(r.out, "length"), level + 2);
+      const int cars = static_cast<int>(Number(r.out, "cars"));
+      const bool field = level == 1   ? cars == 3
+                         : level == 2 ? cars >= 3 && cars <= 5
+                                      : cars == (level == 3 ? 5 : 6);
+      EXPECT_TRUE(field) << cars << " cars";
+      EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
+    }
 }
