@@ -17,6 +17,7 @@ struct AppOptions {
   std::string dataDir;     // empty: the user's data folder
   std::string contentDir;  // empty: beside the executable, else the source tree
   std::optional<unsigned long long> seed;
+  std::string moreAppsUrl;  // non-empty: the more-apps descriptor's address for this run
   // Play.
   std::string scene;  // empty: the first scene of the build list
   bool fullscreen = false;
