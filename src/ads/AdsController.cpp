@@ -147,7 +147,8 @@ tw::Routine AdsController::Get(std::string url, std::size_t maxBytes,
         *done = true;
       },
       limits);
-  co_await tw::WaitUntil{[done] { return *done; }};
+  // A frame at a time (g++ 12 destroys a WaitUntil temporary of a co_await twice).
+  while (!*done) co_await tw::NextFrame{};
   out = result;
 }
 

@@ -73,7 +73,7 @@ const std::vector<DemoApp>& DemoApps() {
 }
 
 std::string DemoDescriptor(const std::string& baseUrl, int version) {
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (size_t i = 0; i < DemoApps().size(); ++i) {
     const DemoApp& a = DemoApps()[i];
     list.push_back({{"AdType", a.adType},
@@ -81,7 +81,7 @@ std::string DemoDescriptor(const std::string& baseUrl, int version) {
                     {"IconUrl", baseUrl + "/icons/" + std::to_string(i) + ".png"},
                     {"Id", a.id}});
   }
-  nlohmann::json d = {{"Version", version}, {"AppsList-Android", list}, {"AppsList-iOS", nlohmann::json::array()}};
+  nlohmann::ordered_json d = {{"Version", version}, {"AppsList-Android", list}, {"AppsList-iOS", nlohmann::ordered_json::array()}};
   return d.dump(2) + "\n";
 }
 
