@@ -42,7 +42,9 @@ TEST(OpenUrl, OnlyPlainWebAddressesAreAccepted) {
   for (const Case& c : cases) {
     std::string why;
     EXPECT_EQ(tw::IsOpenableUrl(c.url, &why), c.ok) << c.url.substr(0, 60) << ": " << why;
-    if (!c.ok) EXPECT_FALSE(why.empty()) << c.url.substr(0, 60);
+    if (!c.ok) {
+      EXPECT_FALSE(why.empty()) << c.url.substr(0, 60);
+    }
   }
 }
 
