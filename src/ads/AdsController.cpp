@@ -128,8 +128,7 @@ tw::Routine AdsController::Get(std::string url, std::size_t maxBytes,
   tw::Http* http = world().service<tw::Http>();
   if (url.empty() || !http) {
     result->url = url;
-    result->error = url.empty() ? "no address is set (configFileUrl is empty)"
-                                : url + ": downloads are not available in this run";
+    result->error = url.empty() ? std::string("no address given") : url + ": downloads are not available in this run";
     out = result;
     co_return;
   }
@@ -154,8 +153,13 @@ tw::Routine AdsController::Get(std::string url, std::size_t maxBytes,
 
 tw::Routine AdsController::DownloadDescriptor() {
   _updatesChecked = true;
+  const std::string url = DescriptorUrl();
+  if (url.empty()) {
+    tw::Log::Error("MoreAppsPage: WWW error: no descriptor address is set (configFileUrl)");
+    co_return;
+  }
   std::shared_ptr<tw::HttpResult> r;
-  co_await Get(DescriptorUrl(), kMaxDescriptorBytes, r);
+  co_await Get(url, kMaxDescriptorBytes, r);
   if (!r->ok()) {
     tw::Log::Error("MoreAppsPage: WWW error: {}", r->error);
     co_return;
