@@ -131,3 +131,25 @@ std::string DemoIconPng(int index, int size) {
 }
 
 }  // namespace tw::httpserve
+
+namespace tw::httpserve {
+
+void ServeDemo(LocalHttpServer& server, int version) {
+  const std::string base = server.Url("");
+  server.SetHandler([base, version](const std::string& target) -> std::optional<Reply> {
+    const std::string path = target.substr(0, target.find('?'));
+    if (path == "/more-apps.json") return Body(DemoDescriptor(base, version), "application/json");
+    const std::string prefix = "/icons/";
+    if (path.rfind(prefix, 0) != 0 || path.size() <= prefix.size() + 4 ||
+        path.compare(path.size() - 4, 4, ".png") != 0)
+      return std::nullopt;
+    const std::string digits = path.substr(prefix.size(), path.size() - prefix.size() - 4);
+    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    std::string png = DemoIconPng(std::stoi(digits));
+    if (png.empty()) return std::nullopt;
+    return Body(std::move(png), "image/png");
+  });
+}
+
+}  // namespace tw::httpserve

@@ -8,6 +8,8 @@
 
 namespace tw::httpserve {
 
+class LocalHttpServer;
+
 struct DemoApp {
   std::string adType;  // "MainAd" or "BackAd"
   std::string title;
@@ -25,5 +27,9 @@ std::string DemoDescriptor(const std::string& baseUrl, int version);
 
 // The PNG of list entry `index`'s icon (a square of `size` pixels); empty for an unknown index.
 std::string DemoIconPng(int index, int size = 192);
+
+// Makes `server` answer "/more-apps.json" with the demo descriptor of `version` and
+// "/icons/N.png" with the icons (its other answers stay as they are).
+void ServeDemo(LocalHttpServer& server, int version);
 
 }  // namespace tw::httpserve

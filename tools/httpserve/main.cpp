@@ -74,25 +74,7 @@ int main(int argc, char** argv) {
   }
   if (!root.empty()) server.ServeFolder(root);
   const std::string base = server.Url("");
-  if (demo) {
-    const int v = static_cast<int>(version);
-    server.SetHandler([base, v](const std::string& target) -> std::optional<tw::httpserve::Reply> {
-      const std::string path = target.substr(0, target.find('?'));
-      if (path == "/more-apps.json")
-        return tw::httpserve::Body(tw::httpserve::DemoDescriptor(base, v), "application/json");
-      const std::string prefix = "/icons/";
-      if (path.rfind(prefix, 0) == 0 && path.size() > prefix.size() + 4 &&
-          path.compare(path.size() - 4, 4, ".png") == 0) {
-        long n = 0;
-        const std::string digits = path.substr(prefix.size(), path.size() - prefix.size() - 4);
-        if (ParseInt(digits.c_str(), 0, 1000, n)) {
-          std::string png = tw::httpserve::DemoIconPng(static_cast<int>(n));
-          if (!png.empty()) return tw::httpserve::Body(std::move(png), "image/png");
-        }
-      }
-      return std::nullopt;
-    });
-  }
+  if (demo) tw::httpserve::ServeDemo(server, static_cast<int>(version));
   server.SetRequestLog([](const std::string& line) {
     std::printf("tw_httpserve: %s\n", line.c_str());
     std::fflush(stdout);

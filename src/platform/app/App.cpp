@@ -231,6 +231,10 @@ int Session::Play(const AppOptions& o) {
                                     : std::chrono::duration<double>(now - first).count());
     w.Frame(dt);
     if (w.TakeSceneLoadFailure()) return 1;
+    // A fixed number of frames runs as fast as it can: between frames it gives downloads on
+    // their way a moment, as a headless run does, so that the same frames see them arrive.
+    if (Http* http = w.service<Http>(); o.frames > 0 && http && http->pending() > 0)
+      http->WaitForNetwork(0.05);
     if (frame == 0)
       Log::Info("start-up: first frame of {} drawn {:.3f} s after the process started",
                 w.activeSceneName(), SecondsSinceProcessStart());

@@ -118,6 +118,11 @@ class CurlHttpBackend final : public HttpBackend {
     transfers_.erase(it);
   }
 
+  void Wait(double maxSeconds) override {
+    if (!multi_ || transfers_.empty()) return;
+    curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::clamp(maxSeconds, 0.0, 10.0) * 1000), nullptr);
+  }
+
   void Poll(std::vector<std::pair<HttpRequestId, HttpResult>>& finished) override {
     if (!multi_ || transfers_.empty()) return;
     int running = 0;

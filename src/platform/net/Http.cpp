@@ -35,6 +35,7 @@ class NullHttpBackend final : public HttpBackend {
     for (auto& q : queued_) finished.push_back(std::move(q));
     queued_.clear();
   }
+  void Wait(double) override {}  // every answer is ready at the next poll
 
  private:
   std::vector<std::pair<HttpRequestId, HttpResult>> queued_;
@@ -115,6 +116,10 @@ void Http::Poll() {
     callbacks_.erase(it);
     if (cb) cb(result);
   }
+}
+
+void Http::WaitForNetwork(double maxSeconds) {
+  if (!callbacks_.empty() && refused_.empty()) backend_->Wait(maxSeconds);
 }
 
 Http& InstallHttp(World& world, HttpBackendKind kind) {

@@ -65,6 +65,8 @@ class HttpBackend {
                      std::string& error) = 0;
   virtual void Cancel(HttpRequestId id) = 0;
   virtual void Poll(std::vector<std::pair<HttpRequestId, HttpResult>>& finished) = 0;
+  // Waits at most `maxSeconds` for something to happen on the transfers (nothing without any).
+  virtual void Wait(double maxSeconds) = 0;
 };
 
 std::unique_ptr<HttpBackend> MakeNullHttpBackend();
@@ -92,6 +94,10 @@ class Http {
   // Advances the transfers and delivers what finished. The World calls it at the end of every
   // frame (see InstallHttp); tests may call it directly.
   void Poll();
+  // Between frames, never inside one: waits at most `maxSeconds` of real time for the network
+  // while requests are pending. A headless run, whose frames take no real time, calls it so that
+  // its game time does not run ahead of its downloads.
+  void WaitForNetwork(double maxSeconds);
 
  private:
   std::unique_ptr<HttpBackend> backend_;
