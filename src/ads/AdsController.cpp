@@ -156,12 +156,14 @@ tw::Routine AdsController::DownloadDescriptor() {
   const std::string url = DescriptorUrl();
   if (url.empty()) {
     tw::Log::Error("MoreAppsPage: WWW error: no descriptor address is set (configFileUrl)");
+    SayIfEmpty();
     co_return;
   }
   std::shared_ptr<tw::HttpResult> r;
   co_await Get(url, kMaxDescriptorBytes, r);
   if (!r->ok()) {
     tw::Log::Error("MoreAppsPage: WWW error: {}", r->error);
+    SayIfEmpty();
     co_return;
   }
   if (logOn) tw::Log::Info("MoreAppsPage: Descriptor downloaded");
@@ -172,6 +174,7 @@ tw::Routine AdsController::UpdatePage(std::string text) {
   std::optional<MoreAppsDescriptor> desc = Parse(text, "the downloaded descriptor");
   if (!desc) {
     tw::Log::Error("MoreAppsPage: Error parsing downloaded descriptor file");
+    SayIfEmpty();
     co_return;
   }
   tw::DataFolder& folder = tw::DataFolder::Current();
@@ -306,6 +309,14 @@ void AdsController::SetSlot(int slot, tw::Image* image, int c, std::shared_ptr<S
     }
   }
   filled_[s] = ItemContainer{std::move(sprite), item.AppTitle, item.AdType, std::move(action)};
+}
+
+void AdsController::SayIfEmpty() {
+  tw::Text* status = _StatusText.get();
+  if (!status) return;
+  for (int c : slotIndex_)
+    if (c >= 0) return;
+  status->text = "No other games to show right now";
 }
 
 void AdsController::OpenSlot(int slot) {

@@ -64,7 +64,7 @@ class AdsController : public tw::Component {
   bool _HasBackAd = true;
   std::string configFileUrl;      // empty: the settings asset's
   tw::Ref<SO_MoreApps> settings;  // none: the resource "MoreApps/SO_MoreApps"
-  tw::Ref<tw::Text> _StatusText;  // optional: says which store page a tap opened
+  tw::Ref<tw::Text> _StatusText;  // optional: the store page a tap opened, or that none can show
 
   // ---- state
   std::optional<MoreAppsDescriptor> _currentDesc;
@@ -107,6 +107,8 @@ class AdsController : public tw::Component {
   tw::Routine DownloadImage(int n, CoroutineWithData& data);
   tw::Routine Get(std::string url, std::size_t maxBytes, std::shared_ptr<tw::HttpResult>& out);
   void SetSlot(int slot, tw::Image* image, int c, std::shared_ptr<Sprite> sprite);
+  // A failed download left every slot empty: the page says so rather than showing blank tiles.
+  void SayIfEmpty();
 
   std::vector<ItemContainer> filled_ = std::vector<ItemContainer>(4);
   std::vector<int> slotIndex_ = std::vector<int>(4, -1);

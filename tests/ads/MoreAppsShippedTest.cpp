@@ -117,6 +117,18 @@ TEST_F(ShippedMoreApps, ThePageFillsFromTheServedListRotatesAtTheNextVisitAndATa
   EXPECT_EQ(prefs.GetInt("BackAdNmbr"), 3);
 }
 
+TEST_F(ShippedMoreApps, AnEmptyPageSaysThereIsNothingToShow) {
+  server.Set("/more-apps.json", Body("gone", "text/plain", 404));
+  Start();
+  AdsController* page = Visit();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(ShownIds(page), std::vector<std::string>(4, ""));
+  EXPECT_EQ(world.Find("Txt_MoreAppsStatus")->GetComponent<tw::Text>()->text,
+            "No other games to show right now");
+  ASSERT_TRUE(content_test::PressButton(world, "Btn_MoreAppsMain"));
+  EXPECT_EQ(page->lastOpened(), "") << "an empty slot opens nothing";
+}
+
 TEST_F(ShippedMoreApps, TheBuildSettingsNameTheMakersAddressAndTheGamesOwnId) {
   ASSERT_EQ(content_test::StartShippedScene(world, prefs, "S1_MainMenu"), "");
   world.StepFrame();
