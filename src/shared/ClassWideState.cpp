@@ -21,6 +21,7 @@ void ResetClassWideState() {
   carSelection = carSelectionState{};
   AudioManager = AudioManagerState{};
   AdsController = AdsControllerState{};
+  FinishRace = FinishRaceState{};
 }
 
 }  // namespace shared

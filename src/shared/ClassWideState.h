@@ -6,6 +6,7 @@
 #include "shared/AudioManagerState.h"
 #include "shared/Buttons_Br_AccState.h"
 #include "shared/CarControllerState.h"
+#include "shared/FinishRaceState.h"
 #include "shared/GamePlayControllerState.h"
 #include "shared/MainMenuNewState.h"
 #include "shared/MouseDragState.h"

@@ -27,6 +27,8 @@ std::string UsageText() {
          "  --frames N          play N frames and quit (offscreen when there is no display)\n"
          "  --screenshot FILE   with --frames: save the last frame as a PNG\n"
          "  --car INDEX         drive this catalogue car\n"
+         "  --race-level N      race level 1 to 4 of a race scene started directly (the garage's\n"
+         "                      race buttons set it otherwise); 0 sets up no race\n"
          "  --input FILE        timed input events, one per line: SECONDS EVENT [VALUE]\n"
          "                      (in a window the seconds are real seconds from the start)\n"
          "sim options:\n"
@@ -130,6 +132,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || !ParseWhole(v, c) || c < 0 || c > 1000000)
         return fail("--car needs a car index (0 or more)");
       o.car = static_cast<int>(c);
+    } else if (a == "--race-level") {
+      long long l;
+      if (!value(v) || !ParseWhole(v, l) || l < 0 || l > 4)
+        return fail("--race-level needs a race level from 0 to 4");
+      o.raceLevel = static_cast<int>(l);
     } else if (a == "--input") {
       if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");
     } else if (a == "--trace") {
