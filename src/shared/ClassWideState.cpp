@@ -20,6 +20,7 @@ void ResetClassWideState() {
   levelSelection = levelSelectionState{};
   carSelection = carSelectionState{};
   AudioManager = AudioManagerState{};
+  AdsController = AdsControllerState{};
   FinishRace = FinishRaceState{};
 }
 
