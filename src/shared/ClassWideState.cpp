@@ -22,6 +22,7 @@ void ResetClassWideState() {
   AudioManager = AudioManagerState{};
   buyPopUP = buyPopUPState{};
   TotalCoins = TotalCoinsState{};
+  AdsController = AdsControllerState{};
   FinishRace = FinishRaceState{};
 }
 

@@ -6,6 +6,7 @@
 #include "platform/app/ParseNumber.h"
 #include "platform/core/Files.h"
 #include "platform/core/OneLine.h"
+#include "platform/net/Http.h"
 
 namespace tw {
 std::string UsageText() {
@@ -22,6 +23,7 @@ std::string UsageText() {
          "  --seed N            seed of the game's random generator\n"
          "  --data-dir DIR      folder of the save, the log and downloads\n"
          "  --content-dir DIR   folder of the game's content (to play a modified copy)\n"
+         "  --more-apps-url URL address of the more-apps descriptor (http or https; tests, demos)\n"
          "  --frames N          play N frames and quit (offscreen when there is no display)\n"
          "  --screenshot FILE   with --frames: save the last frame as a PNG\n"
          "  --car INDEX         drive this catalogue car\n"
@@ -108,6 +110,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--content-dir") {
       if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content-dir needs a folder");
+    } else if (a == "--more-apps-url") {
+      std::string why;
+      if (!value(o.moreAppsUrl) || o.moreAppsUrl.empty())
+        return fail("--more-apps-url needs an http or https address");
+      if (!IsDownloadableUrl(o.moreAppsUrl, &why))
+        return fail(fmt::format("--more-apps-url {}: {}", OneLine(o.moreAppsUrl.substr(0, 200)), why));
     } else if (a == "--frames") {
       long long f;
       if (!value(v) || !ParseWhole(v, f) || f < 1 || f > 10000000)
