@@ -28,6 +28,7 @@
 #include "platform/render/TextMesh.h"
 #include "run/GamePlayController.h"
 #include "shared/ClassWideState.h"
+#include "vehicle/SoundController.h"
 
 namespace content_test {
 namespace {
@@ -171,6 +172,8 @@ TEST_F(ClassicGarageContent, ListsTheCataloguesCarsInOrderEachWithNinePaintsAndS
     const std::string car = page->cars[i]->name();
     SCOPED_TRACE(car);
     EXPECT_EQ(car, catalogue->ClsCars[i].KeyName()) << "the stat keys are the catalogue's";
+    EngineSoundKind kind;
+    EXPECT_TRUE(SoundController::EngineKindFor(car, kind)) << "a level's engine sound knows the car chosen here";
     for (const char* colour : carSelection::kColours) {
       const tw::Material* m = tw::Resources::Load<tw::Material>("CarColors/" + car + "Colors/" + car + "_" + colour);
       ASSERT_NE(m, nullptr) << colour;

@@ -12,6 +12,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "shared/CarControllerState.h"
+#include "shared/GamePlayControllerState.h"
 #include "shared/MouseDragState.h"
 #include "shared/carSelectionState.h"
 #include "shared/levelSelectionState.h"
@@ -306,7 +308,7 @@ TEST_F(ShippedClassicGarage, TheBackKeyStepsBackAPageAtATimeAndNotPastTheMenuOrT
   EXPECT_FALSE(Active(kPage));
 }
 
-TEST_F(ShippedClassicGarage, ALevelButtonNamesItsSceneAndTheSpinnerLoadsItThreeSecondsLater) {
+TEST_F(ShippedClassicGarage, ALevelButtonLoadsItsLevelWhoseScoreDisplayPaysTheCoinsAndLeadsBack) {
   Start();
   ToCarSelection();
   Tap("play");
@@ -320,7 +322,25 @@ TEST_F(ShippedClassicGarage, ALevelButtonNamesItsSceneAndTheSpinnerLoadsItThreeS
   Frames(140);
   EXPECT_EQ(world.activeSceneName(), "ClassicGarage");
   Frames(20);
-  EXPECT_EQ(world.activeSceneName(), "City");
+  ASSERT_EQ(world.activeSceneName(), "City");
+
+  // The run there ends; its score display pays the classic coins and its garage button leads back.
+  prefs.SetInt("TotalCoins", 300);
+  Frames(5);
+  shared::GamePlayController.isGameEnded = true;
+  shared::GamePlayController.distTraveled = shared::GamePlayController.distanceTravelled = 2;
+  shared::GamePlayController.finalScore = 640;
+  shared::CarController.gameEnded.Raise(nullptr);
+  const int cash = shared::GamePlayController.totalCash;
+  ASSERT_GT(cash, 0);
+  EXPECT_EQ(Coins(), 300 + cash);
+  Frames(200);  // until its buttons are back
+  Tap("garage");
+  Frames(2);
+  EXPECT_EQ(world.activeSceneName(), "ClassicGarage");
+  EXPECT_EQ(TextOf(world, "Coins/CoinsText"), std::to_string(300 + cash));
+  EXPECT_EQ(prefs.GetInt("CityHighScore", 0), 640);
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 TEST_F(ShippedClassicGarage, TheCoinKeyFillsTheCounterAtOnce) {

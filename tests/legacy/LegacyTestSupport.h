@@ -42,8 +42,10 @@ class ClassicGarageTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.StepFrame();
   }
+  // The garage's menu camera, or in a legacy level the score display's.
   tw::Camera* MenuCamera() {
     tw::GameObject* g = world.Find("UICamera");
+    if (!g) g = world.Find("LegacyScoreDisplay/UICamera");
     return g ? g->GetComponent<tw::Camera>() : nullptr;
   }
   // Where the menu camera shows the centre of the active collider of that name.
