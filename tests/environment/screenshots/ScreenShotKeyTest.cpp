@@ -3,6 +3,7 @@
 // that size; without a screen or a data folder it says so and writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ class ScreenShotKey : public ::testing::Test {
     ASSERT_TRUE(folder.Open(dir.path() / "data", error)) << error;
     tw::DataFolder::SetCurrent(&folder);
     tw::Log::SetSink([this](tw::LogLevel level, std::string_view line) {
-      if (level == tw::LogLevel::Error) errors.emplace_back(line);
+      (level == tw::LogLevel::Error ? errors : infos).emplace_back(line);
     });
   }
   void TearDown() override {
@@ -79,7 +80,7 @@ class ScreenShotKey : public ::testing::Test {
   tw::Renderer* renderer = nullptr;
   tw::Input* input = nullptr;
   takeScreenShot* shot = nullptr;
-  std::vector<std::string> errors;
+  std::vector<std::string> errors, infos;
 };
 
 TEST_F(ScreenShotKey, ThreeShotsOnA640By1136ScreenAreNumbered0To2AndLeave3) {
@@ -92,6 +93,9 @@ TEST_F(ScreenShotKey, ThreeShotsOnA640By1136ScreenAreNumbered0To2AndLeave3) {
   }
   EXPECT_EQ(prefs.GetInt("number", -1), 3);
   EXPECT_FALSE(fs::exists(folder.Root() / takeScreenShot::FileName("640X1136", 3)));
+  // Each shot's whole path is in the log, for the player to find it.
+  const std::string last = "screenshot saved: " + (folder.Root() / "ScreenShot-640X1136-2.png").string();
+  EXPECT_NE(std::find(infos.begin(), infos.end(), last), infos.end()) << last;
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
