@@ -13,6 +13,10 @@
 
 #include "ShippedContentSupport.h"
 #include "ShippedLists.h"
+#include "environment/BladeRot.h"
+#include "environment/DirRot.h"
+#include "environment/Rotate.h"
+#include "environment/ShowcaseMovement.h"
 #include "environment/takeScreenShot.h"
 #include "garage/MouseDrag.h"
 #include "legacy/EndScoreDisplayer.h"
@@ -56,6 +60,45 @@ TEST_P(EveryScene, HasTheScreenshotKey) {
 
 INSTANTIATE_TEST_SUITE_P(BuildList, EveryScene, ::testing::ValuesIn(BuildListScenes()),
                          [](const auto& info) { return TestNameOf(info.param); });
+
+// Every spinner and swinger of a scene turns as the frames go by, wherever it was put.
+TEST_P(EveryScene, ItsSpinnersAndSwingersTurn) {
+  ASSERT_EQ(StartShippedScene(world, prefs, GetParam()), "");
+  Frames(2);
+  std::vector<std::pair<tw::GameObject*, tw::Quat>> turning;
+  auto note = [&](tw::Component* c) {
+    if (c->isActiveAndEnabled()) turning.emplace_back(c->gameObject(), c->gameObject()->transform().rotation());
+  };
+  for (tw::Component* c : world.FindObjectsOfType<Rotate>()) note(c);
+  for (tw::Component* c : world.FindObjectsOfType<BladeRot>()) note(c);
+  for (tw::Component* c : world.FindObjectsOfType<DirRot>()) note(c);
+  Frames(30);
+  for (const auto& [g, before] : turning)
+    EXPECT_GT(tw::QuatAngle(before, g->transform().rotation()), 5.0f) << g->name() << " stands still";
+}
+
+// The decorations are placed: the showroom's turntable lights, fans and sweeping camera, the
+// highway's and the desert's wind turbines, the showcase's car on the steering axis.
+TEST(Decorations, ArePlacedInTheClassicGarageTheLevelsAndTheShowcase) {
+  struct Case {
+    const char* scene;
+    bool rotate, blade, swing, mover;
+  };
+  for (const Case& c : {Case{"ClassicGarage", true, true, true, false}, Case{"highway", false, true, false, false},
+                        Case{"S2_Desert", false, true, false, false}, Case{"Showcase", false, false, false, true}}) {
+    SCOPED_TRACE(c.scene);
+    shared::ResetClassWideState();
+    tw::PrefStore prefs;
+    tw::World world;
+    ASSERT_EQ(StartShippedScene(world, prefs, c.scene), "");
+    EXPECT_EQ(world.FindObjectOfType<Rotate>() != nullptr, c.rotate);
+    EXPECT_EQ(world.FindObjectOfType<BladeRot>() != nullptr, c.blade);
+    EXPECT_EQ(world.FindObjectOfType<DirRot>() != nullptr, c.swing);
+    EXPECT_EQ(world.FindObjectOfType<ShowcaseMovement>() != nullptr, c.mover);
+    StopShippedScene(world);
+  }
+  shared::ResetClassWideState();
+}
 
 class LegacyLevel : public SceneTest, public ::testing::WithParamInterface<std::string> {};
 
