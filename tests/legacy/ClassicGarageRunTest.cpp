@@ -1,7 +1,8 @@
 // Headless sessions of the torqway executable in the classic garage, checked with the save tool
 // after the process has gone: the coin key, a drag that ends on a button and presses nothing, a
 // tap by pixel, purchases by collider name and the way to a legacy level; a legacy level's crash
-// paying into the classic coins; the score display's garage button back to the classic garage.
+// paying into the classic coins; the score display's garage button back to the classic garage;
+// the way from the canvas garage's settings page to the classic garage and back.
 // The pixels of the taps come from the shipped layout on the headless run's 1280 x 720 screen.
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -110,6 +111,19 @@ TEST_F(ClassicGarageRun, ALegacyLevelsCrashPaysIntoTheClassicCoinsAndItsGarageBu
   EXPECT_EQ(Summary(back.out)["scene"], "ClassicGarage") << back.out;
   list = RunTorqway({"prefs", "list", "--data-dir", data});
   EXPECT_TRUE(Listed(list.out, "TotalCoins int " + std::to_string(500 + 2 * cash))) << list.out;
+}
+
+TEST_F(ClassicGarageRun, TheCanvasGaragesSettingsPageLeadsToTheClassicGarageAndItsNewGarageButtonBack) {
+  const std::string data = dir.str() + "/data", input = dir.str() + "/way.txt";
+  std::ofstream(input) << "0.1 press Btn_Settings\n0.4 press Btn_ClassicGarage\n";
+  auto there = RunTorqway({"sim", "--scene", "S1_MainMenu", "--seconds", "6", "--input", input, "--data-dir", data});
+  ASSERT_EQ(there.status, 0) << there.err;
+  EXPECT_EQ(Summary(there.out)["scene"], "ClassicGarage") << there.out;
+  std::ofstream(input) << "0.1 press Btn_Settings\n0.4 press Btn_ClassicGarage\n6 press garage\n";
+  auto back = RunTorqway({"sim", "--scene", "S1_MainMenu", "--seconds", "12", "--input", input, "--data-dir", data});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(Summary(back.out)["scene"], "S1_MainMenu") << back.out;
+  EXPECT_EQ(back.err.find("no active button"), std::string::npos) << back.err;
 }
 
 }  // namespace
