@@ -1,6 +1,7 @@
 // The one list of every module's registration, lowest module first.
 #include "app/GameTypes.h"
 
+#include "ads/RegisterTypes.h"
 #include "environment/RegisterTypes.h"
 #include "garage/RegisterTypes.h"
 #include "hud/RegisterTypes.h"
@@ -19,5 +20,6 @@ void RegisterGameTypes() {
   RegisterRunTypes();
   RegisterSceneflowTypes();
   RegisterGarageTypes();
+  RegisterAdsTypes();
   RegisterSceneflowTypes();
 }
