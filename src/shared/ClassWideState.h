@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shared/AccelerationIndicatorState.h"
+#include "shared/AdsManagerState.h"
 #include "shared/AudioManagerState.h"
 #include "shared/Buttons_Br_AccState.h"
 #include "shared/CarControllerState.h"

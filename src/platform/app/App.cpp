@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/ads/AdNetworkService.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/GameHooks.h"
 #include "platform/app/OpenUrl.h"
@@ -197,6 +198,8 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   // Offscreen picture runs are for machines without a display (CI), which have no sound card.
   const bool silent = headless || ro.backend == RenderBackend::Offscreen;
   InstallAudio(w, silent ? AudioBackend::Null : AudioBackend::OpenALDefault);
+  // After the audio: its events come last in the end-of-frame stage.
+  InstallAdNetworkService(w, o.adsSandbox);
   if (!Content::Install(w, &error)) return false;
   for (auto& fn : GameHooks::startups()) fn(w, o);
   return true;
