@@ -32,7 +32,11 @@ std::string AdSandbox::FailureMessage() {
 }
 
 void AdSandbox::After(double seconds, Token alive, std::function<void()> fn) {
-  queue_.push_back({Now() + std::max(0.0, seconds), nextSeq_++, std::move(alive), std::move(fn)});
+  At(Now() + std::max(0.0, seconds), std::move(alive), std::move(fn));
+}
+
+void AdSandbox::At(double due, Token alive, std::function<void()> fn) {
+  queue_.push_back({due, nextSeq_++, std::move(alive), std::move(fn)});
 }
 
 void AdSandbox::Pump() {

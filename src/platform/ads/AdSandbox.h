@@ -42,6 +42,8 @@ class AdSandbox {
   // posted while pumping that are due already run in the same pump.
   void After(double seconds, Token alive, std::function<void()> fn);
   void Post(Token alive, std::function<void()> fn) { After(0, std::move(alive), std::move(fn)); }
+  // The same at a time of the sandbox's clock (a chain of delays keeps its exact times).
+  void At(double due, Token alive, std::function<void()> fn);
   // The overlays' moment (buttons pressed, countdowns), then every due delivery.
   void Pump();
 

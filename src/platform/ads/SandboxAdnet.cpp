@@ -52,27 +52,30 @@ bool IsTestUnit(const std::string& unit) {
 struct AdnetNetwork {
   std::weak_ptr<AdSandbox> sandbox;
   bool started = false, ready = false;
+  double readyAt = 0;  // the sandbox time it became ready
   std::string appId;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
   struct Waiting {
     AdSandbox::Token alive;
-    std::function<void()> start;
+    std::function<void(double from)> start;
   };
   std::vector<Waiting> waiting;
 
-  // Runs `start` now if the network is ready, else once it is.
-  void WhenReady(AdSandbox::Token token, std::function<void()> start) {
+  // Runs `start(from)` now if the network is ready (from: now), else once it is (from: the
+  // moment it became ready).
+  void WhenReady(AdSandbox::Token token, double now, std::function<void(double)> start) {
     if (ready)
-      start();
+      start(now);
     else
       waiting.push_back({std::move(token), std::move(start)});
   }
-  void BecomeReady() {
+  void BecomeReady(double at) {
     ready = true;
+    readyAt = at;
     auto w = std::move(waiting);
     waiting.clear();
     for (auto& e : w)
-      if (!e.alive.expired()) e.start();
+      if (!e.alive.expired()) e.start(at);
   }
 };
 
@@ -91,10 +94,11 @@ class SandboxAd {
     const long gen = ++loadGen_;
     AdSandbox* s = sandbox();
     if (!s) return;
-    auto begin = [this, gen, fillRate, done = std::move(done)] {
+    // A load that waited for the network counts its delay from the moment it became ready.
+    auto begin = [this, gen, fillRate, done = std::move(done)](double from) {
       AdSandbox* sb = sandbox();
       if (!sb) return;
-      sb->After(sb->settings().LoadSeconds, token(), [this, gen, fillRate, done] {
+      sb->At(from + sb->settings().LoadSeconds, token(), [this, gen, fillRate, done] {
         AdSandbox* sb2 = sandbox();
         if (gen != loadGen_ || !sb2) return;
         if (unit_.empty()) {
@@ -107,7 +111,7 @@ class SandboxAd {
       });
     };
     if (!net_->started) Log::Info("ads sandbox: a load waits for the first network to start");
-    net_->WhenReady(token(), std::move(begin));
+    net_->WhenReady(token(), s->Now(), std::move(begin));
   }
   // Delivers `fn` at the end of this frame, unless the ad has gone by then.
   void Deliver(std::function<void()> fn) {
@@ -370,9 +374,10 @@ class SandboxAdnetClient final : public AdnetClient {
     net_->started = true;
     net_->appId = appId;
     if (appId.empty()) Log::Error("ads sandbox: the first network was started without an app id");
-    sandbox_->After(sandbox_->settings().InitSeconds, net_->alive, [net = net_] {
+    const double readyAt = sandbox_->Now() + sandbox_->settings().InitSeconds;
+    sandbox_->At(readyAt, net_->alive, [net = net_, readyAt] {
       Log::Info("ads sandbox: the first network is ready (app {})", OneLine(net->appId));
-      net->BecomeReady();
+      net->BecomeReady(readyAt);
     });
   }
   std::unique_ptr<AdnetBannerView> CreateBannerView(const std::string& adUnitId,

@@ -38,10 +38,11 @@ class SandboxVidnetClient final : public VidnetClient {
                  OneLine(gameId));
       return;
     }
-    sandbox_->After(sandbox_->settings().InitSeconds, alive_, [this, gameId] {
+    const double readyAt = sandbox_->Now() + sandbox_->settings().InitSeconds;
+    sandbox_->At(readyAt, alive_, [this, gameId, readyAt] {
       Log::Info("ads sandbox: the second network is ready (game {}{})", gameId,
                 testMode_ ? ", test mode" : "");
-      for (size_t i = 0; i < placements_.size(); ++i) Load(i);
+      for (size_t i = 0; i < placements_.size(); ++i) Load(i, readyAt);
     });
   }
   bool IsReady() const override { return !placements_.empty() && placements_[0].ready; }
@@ -80,10 +81,12 @@ class SandboxVidnetClient final : public VidnetClient {
     if (!onResult) return;
     sandbox_->Post(alive_, [onResult = std::move(onResult), r] { onResult(r); });
   }
-  void Load(size_t i) {
+  // Loads placement i from `from` (sandbox time; now when negative).
+  void Load(size_t i, double from = -1) {
     const long gen = ++placements_[i].gen;
     placements_[i].ready = false;
-    sandbox_->After(sandbox_->settings().LoadSeconds, alive_, [this, i, gen] {
+    if (from < 0) from = sandbox_->Now();
+    sandbox_->At(from + sandbox_->settings().LoadSeconds, alive_, [this, i, gen] {
       Placement& p = placements_[i];
       if (p.gen != gen) return;
       if (sandbox_->Chance(sandbox_->settings().VidnetFillRate)) {
@@ -91,8 +94,9 @@ class SandboxVidnetClient final : public VidnetClient {
       } else {
         Log::Info("ads sandbox: placement \"{}\" did not fill: {}", OneLine(p.id),
                   sandbox_->FailureMessage());
-        sandbox_->After(sandbox_->settings().VidnetRetrySeconds, alive_, [this, i, gen] {
-          if (placements_[i].gen == gen) Load(i);
+        const double retry = sandbox_->Now() + sandbox_->settings().VidnetRetrySeconds;
+        sandbox_->At(retry, alive_, [this, i, gen, retry] {
+          if (placements_[i].gen == gen) Load(i, retry);
         });
       }
     });
