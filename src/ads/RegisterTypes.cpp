@@ -16,4 +16,7 @@ void RegisterAdsTypes() {
   TW_REGISTER(AdHandler);
   TW_REGISTER(AffectedByBanner);
   TW_REGISTER(InterstitialPacing);
+  TW_REGISTER(AdsController);
+  TW_REGISTER(AdsControllerAppHooks);
+  TW_REGISTER(SO_MoreApps);
 }

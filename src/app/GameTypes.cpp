@@ -6,6 +6,7 @@
 #include "garage/RegisterTypes.h"
 #include "hud/RegisterTypes.h"
 #include "platform/app/PlatformTypes.h"
+#include "race/RegisterTypes.h"
 #include "run/RegisterTypes.h"
 #include "sceneflow/RegisterTypes.h"
 #include "state/RegisterTypes.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
   RegisterEnvironmentTypes();
   RegisterHudTypes();
   RegisterRunTypes();
+  RegisterRaceTypes();
   RegisterSceneflowTypes();
   RegisterGarageTypes();
   RegisterAdsTypes();

@@ -22,6 +22,8 @@ void ResetClassWideState() {
   AudioManager = AudioManagerState{};
   AdsManager = AdsManagerState{};
   InterstitialPacing = InterstitialPacingState{};
+  AdsController = AdsControllerState{};
+  FinishRace = FinishRaceState{};
 }
 
 }  // namespace shared

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "shared/AccelerationIndicatorState.h"
+#include "shared/AdsControllerState.h"
 #include "shared/AdsManagerState.h"
 #include "shared/AudioManagerState.h"
 #include "shared/Buttons_Br_AccState.h"
 #include "shared/CarControllerState.h"
+#include "shared/FinishRaceState.h"
 #include "shared/GamePlayControllerState.h"
 #include "shared/MainMenuNewState.h"
 #include "shared/MouseDragState.h"

@@ -20,6 +20,9 @@ TEST(OpenUrl, OnlyPlainWebAddressesAreAccepted) {
       {"http://example.org", true},
       {"HTTPS://Example.org/a?b=c#d", true},
       {"https://example.org:8443/path", true},
+      {"market://details?id=org.torqway.driftlanes", true},
+      {"market://details?id=a b", false},
+      {"market://", false},
       {"", false},
       {"example.org", false},
       {"file:///etc/passwd", false},
@@ -39,7 +42,9 @@ TEST(OpenUrl, OnlyPlainWebAddressesAreAccepted) {
   for (const Case& c : cases) {
     std::string why;
     EXPECT_EQ(tw::IsOpenableUrl(c.url, &why), c.ok) << c.url.substr(0, 60) << ": " << why;
-    if (!c.ok) EXPECT_FALSE(why.empty()) << c.url.substr(0, 60);
+    if (!c.ok) {
+      EXPECT_FALSE(why.empty()) << c.url.substr(0, 60);
+    }
   }
 }
 
@@ -56,7 +61,7 @@ TEST(OpenUrl, OutsideWindowedPlayARequestIsOnlyLogged) {
   EXPECT_EQ(lines[0].first, tw::LogLevel::Info);
   EXPECT_NE(lines[0].second.find("not opened"), std::string::npos) << lines[0].second;
   EXPECT_EQ(lines[1].first, tw::LogLevel::Error);
-  EXPECT_NE(lines[1].second.find("not an http or https address"), std::string::npos) << lines[1].second;
+  EXPECT_NE(lines[1].second.find("not an http, https or market address"), std::string::npos) << lines[1].second;
 }
 
 }  // namespace

@@ -71,7 +71,9 @@ TEST_F(ShippedGarage, TheShowroomHoldsEveryCatalogueCarInOrderEachPaintable) {
     EXPECT_EQ(car->activeSelf(), static_cast<int>(i) == cars->CurVehicleId);
     EXPECT_TRUE(IsInTree(car, garage->carPlatform.get())) << "it rides the platform";
     // Nothing of a run wakes up in the showroom.
-    if (auto* drive = car->GetComponent<CarController>()) EXPECT_FALSE(drive->enabled());
+    if (auto* drive = car->GetComponent<CarController>()) {
+      EXPECT_FALSE(drive->enabled());
+    }
     // A paint slot on a "body" grandchild, and its current wheel set mounted.
     int slots = 0;
     for (tw::Transform* part : car->transform().children())

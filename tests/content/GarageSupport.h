@@ -56,6 +56,7 @@ inline const std::vector<GaragePage>& GaragePages() {
       {"level-selection", {"Btn_LevelSelection"}},
       {"settings", {"Btn_Settings"}},
       {"quit", {"Btn_Quit"}},
+      {"more-apps", {"Btn_MoreApps"}},
       {"loading", {"Btn_LevelSelection", "Btn_S2_Highway"}},
   };
   return pages;

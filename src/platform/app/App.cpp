@@ -28,6 +28,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/net/Http.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PrefStore.h"
@@ -198,7 +199,10 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   // Offscreen picture runs are for machines without a display (CI), which have no sound card.
   const bool silent = headless || ro.backend == RenderBackend::Offscreen;
   InstallAudio(w, silent ? AudioBackend::Null : AudioBackend::OpenALDefault);
-  // After the audio: its events come last in the end-of-frame stage.
+  // Nothing goes out over the network from a headless run unless its command line names an
+  // address; download completions come after the audio update at the end of the frame.
+  InstallHttp(w, headless && o.moreAppsUrl.empty() ? HttpBackendKind::Null : HttpBackendKind::Curl);
+  // After the downloads: the ad networks' events come last in the end-of-frame stage.
   InstallAdNetworkService(w, o.adsSandbox);
   if (!Content::Install(w, &error)) return false;
   for (auto& fn : GameHooks::startups()) fn(w, o);
@@ -230,6 +234,10 @@ int Session::Play(const AppOptions& o) {
                                     : std::chrono::duration<double>(now - first).count());
     w.Frame(dt);
     if (w.TakeSceneLoadFailure()) return 1;
+    // A fixed number of frames runs as fast as it can: between frames it gives downloads on
+    // their way a moment, as a headless run does, so that the same frames see them arrive.
+    if (Http* http = w.service<Http>(); o.frames > 0 && http && http->pending() > 0)
+      http->WaitForNetwork(0.05);
     if (frame == 0)
       Log::Info("start-up: first frame of {} drawn {:.3f} s after the process started",
                 w.activeSceneName(), SecondsSinceProcessStart());

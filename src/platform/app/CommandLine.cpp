@@ -7,6 +7,7 @@
 #include "platform/app/ParseNumber.h"
 #include "platform/core/Files.h"
 #include "platform/core/OneLine.h"
+#include "platform/net/Http.h"
 
 namespace tw {
 std::string UsageText() {
@@ -23,9 +24,12 @@ std::string UsageText() {
          "  --seed N            seed of the game's random generator\n"
          "  --data-dir DIR      folder of the save, the log and downloads\n"
          "  --content-dir DIR   folder of the game's content (to play a modified copy)\n"
+         "  --more-apps-url URL address of the more-apps descriptor (http or https; tests, demos)\n"
          "  --frames N          play N frames and quit (offscreen when there is no display)\n"
          "  --screenshot FILE   with --frames: save the last frame as a PNG\n"
          "  --car INDEX         drive this catalogue car\n"
+         "  --race-level N      race level 1 to 4 of a race scene started directly (the garage's\n"
+         "                      race buttons set it otherwise); 0 sets up no race\n"
          "  --input FILE        timed input events, one per line: SECONDS EVENT [VALUE]\n"
          "                      (in a window the seconds are real seconds from the start)\n"
          "  --ads-sandbox KEY=VALUE  a setting of the sandbox ad networks for this run\n"
@@ -110,6 +114,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--content-dir") {
       if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content-dir needs a folder");
+    } else if (a == "--more-apps-url") {
+      std::string why;
+      if (!value(o.moreAppsUrl) || o.moreAppsUrl.empty())
+        return fail("--more-apps-url needs an http or https address");
+      if (!IsDownloadableUrl(o.moreAppsUrl, &why))
+        return fail(fmt::format("--more-apps-url {}: {}", OneLine(o.moreAppsUrl.substr(0, 200)), why));
     } else if (a == "--frames") {
       long long f;
       if (!value(v) || !ParseWhole(v, f) || f < 1 || f > 10000000)
@@ -126,6 +136,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || !ParseWhole(v, c) || c < 0 || c > 1000000)
         return fail("--car needs a car index (0 or more)");
       o.car = static_cast<int>(c);
+    } else if (a == "--race-level") {
+      long long l;
+      if (!value(v) || !ParseWhole(v, l) || l < 0 || l > 4)
+        return fail("--race-level needs a race level from 0 to 4");
+      o.raceLevel = static_cast<int>(l);
     } else if (a == "--input") {
       if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");
     } else if (a == "--trace") {

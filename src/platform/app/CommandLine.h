@@ -18,6 +18,8 @@ struct AppOptions {
   std::string dataDir;     // empty: the user's data folder
   std::string contentDir;  // empty: beside the executable, else the source tree
   std::optional<unsigned long long> seed;
+  std::string moreAppsUrl;  // non-empty: the more-apps descriptor's address for this run
+  std::optional<int> raceLevel;  // race level of a race scene started directly (0 to 4)
   // Play.
   std::string scene;  // empty: the first scene of the build list
   bool fullscreen = false;

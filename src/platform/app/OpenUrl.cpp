@@ -34,8 +34,10 @@ bool IsOpenableUrl(std::string_view url, std::string* why) {
     rest = 8;
   else if (StartsWithNoCase(url, "http://"))
     rest = 7;
+  else if (StartsWithNoCase(url, "market://"))
+    rest = 9;  // a store page, which the phone's store app opens
   else
-    return refuse("not an http or https address");
+    return refuse("not an http, https or market address");
   for (char c : url) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u <= 0x20 || u >= 0x7f) return refuse("holds a space, a control character or non-ASCII");

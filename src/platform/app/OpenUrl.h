@@ -1,5 +1,5 @@
 // Opening a web address in the user's browser through the platform (never through a shell).
-// Only http and https addresses are handed over; headless runs and tests only log the request.
+// Only web and store addresses are handed over; headless runs and tests only log the request.
 #pragma once
 
 #include <string>
@@ -12,9 +12,9 @@ enum class UrlOpening {
   System,   // the platform's browser opens it (windowed play)
 };
 
-// Whether `url` may be handed to the system: "http://" or "https://" (any case) followed by a
-// host, printable ASCII only, no spaces or quotes, at most 2048 bytes. Otherwise false with the
-// reason in `why`.
+// Whether `url` may be handed to the system: "http://", "https://" or a store link "market://"
+// (any case) followed by a host, printable ASCII only, no spaces or quotes, at most 2048 bytes.
+// Otherwise false with the reason in `why`.
 bool IsOpenableUrl(std::string_view url, std::string* why = nullptr);
 
 // Opens `url`. Returns true when it was handed to the browser (or, when only logging, would have

@@ -15,6 +15,7 @@
 #include "platform/input/InputEvent.h"
 #include "platform/input/PointerDrag.h"
 #include "platform/input/Key.h"
+#include "platform/net/Http.h"
 
 namespace tw {
 namespace {
@@ -165,6 +166,9 @@ int SimRunner::Run() {
     script_.ApplyDue(world_, f * step);
     world_.StepFrame();
     if (world_.TakeSceneLoadFailure()) return 1;
+    // Frames here take no real time: while downloads are on their way, each frame waits for
+    // the network a little (between frames), so game time does not outrun them.
+    if (Http* http = world_.service<Http>(); http && http->pending() > 0) http->WaitForNetwork(0.05);
   }
   if (trace_ && std::fflush(trace_) != 0) traceFailed_ = true;
 

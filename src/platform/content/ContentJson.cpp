@@ -233,9 +233,9 @@ Json ParseText(std::string_view file, std::string_view text) {
   return std::move(b.root);
 }
 
-Json ParseFile(std::string_view file, const std::string& fsPath) {
+Json ParseFile(std::string_view file, const std::string& fsPath, std::size_t maxBytes) {
   std::string text, problem;
-  if (!ReadRegularFile(fsPath, kMaxFileBytes, text, problem)) Fail(file, "", problem);
+  if (!ReadRegularFile(fsPath, maxBytes, text, problem)) Fail(file, "", problem);
   return ParseText(file, text);
 }
 

@@ -81,6 +81,13 @@ void MarkValue(void* v, const TypeDesc* d, std::unordered_set<const Object*>& ma
   }
 }
 
+// Each nested load is a few frames of stack: the chain is bounded rather than overflowing.
+struct DepthGuard {
+  int& d;
+  explicit DepthGuard(int& x) : d(++x) {}
+  ~DepthGuard() { --d; }
+};
+
 void MarkFields(const TypeInfo* t, void* owner, std::unordered_set<const Object*>& marked) {
   if (!t) return;
   for (const FieldInfo* f : t->AllFields()) MarkValue(f->access(owner), f->type, marked);
@@ -245,10 +252,12 @@ Object* ContentStore::LoadFound(const FoundFile& f, std::string_view resourcePat
 }
 
 Object* ContentStore::LoadWithLoader(const FoundFile& f, std::string_view path) {
+  const LoaderEntry& l = Loaders()[static_cast<std::size_t>(f.loader)];
+  if (l.record) return LoadRecordFile(f, path, l);
   std::string error;
   std::unique_ptr<Object> obj;
   try {
-    obj = Loaders()[static_cast<std::size_t>(f.loader)].load(f.fsPath, error);
+    obj = l.load(f.fsPath, error);
   } catch (const std::exception& e) {
     obj.reset();
     error = e.what();
@@ -261,19 +270,36 @@ Object* ContentStore::LoadWithLoader(const FoundFile& f, std::string_view path) 
   return e.object.get();
 }
 
+Object* ContentStore::LoadRecordFile(const FoundFile& f, std::string_view path,
+                                     const LoaderEntry& l) {
+  DepthGuard depth(loadDepth_);
+  CheckLoadDepth(f);
+  Json doc = ParseFile(f.display, f.fsPath, l.maxBytes);
+  std::shared_ptr<void> record = l.create();
+  ContentReader r(*this, f.display, nullptr, nullptr);
+  r.ReadRecord(doc, *l.record, record.get());
+  r.Resolve();
+  std::string problem;
+  std::unique_ptr<Object> obj = l.make(record.get(), Stem(path), problem);
+  if (!obj) Fail(f.display, "", problem.empty() ? "the file could not be loaded" : problem);
+  Entry& e = Insert(f.fsPath);
+  e.object = std::move(obj);
+  e.fromLoader = true;
+  return e.object.get();
+}
+
+void ContentStore::CheckLoadDepth(const FoundFile& f) const {
+  if (loadDepth_ > kMaxLoadDepth)
+    Fail(f.display, "",
+         fmt::format("resources load each other more than {} levels deep", kMaxLoadDepth));
+}
+
 Object* ContentStore::LoadJson(const FoundFile& f, std::string_view path, std::type_index type,
                                LoadStatus* status) {
   const bool wantTemplate = type == typeid(GameObject);
   const bool wantAny = type == typeid(Object);
-  // Each nested load is a few frames of stack: bound the chain rather than overflow.
-  struct DepthGuard {
-    int& d;
-    explicit DepthGuard(int& x) : d(++x) {}
-    ~DepthGuard() { --d; }
-  } depth(loadDepth_);
-  if (loadDepth_ > kMaxLoadDepth)
-    Fail(f.display, "",
-         fmt::format("resources load each other more than {} levels deep", kMaxLoadDepth));
+  DepthGuard depth(loadDepth_);
+  CheckLoadDepth(f);
   Json doc;
   if (auto it = parsed_.find(f.fsPath); it != parsed_.end()) {
     doc = std::move(it->second->doc);

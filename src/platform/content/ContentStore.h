@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/content/RecordFiles.h"
 #include "platform/content/Resources.h"
 #include "platform/core/GameObject.h"
 
@@ -24,7 +25,12 @@ namespace tw::content {
 struct LoaderEntry {
   std::string extension;  // lower case, with the dot
   std::type_index type;
-  Resources::FileLoader load;
+  Resources::FileLoader load;  // empty for a record file
+  // A record file (RegisterRecordFileLoader): its JSON is read as one record of this type.
+  const TypeDesc* record = nullptr;
+  std::size_t maxBytes = 0;
+  std::function<std::shared_ptr<void>()> create;
+  AnyRecordFileMaker make;
 };
 std::vector<LoaderEntry>& Loaders();
 // The extension of `path` if it is ".json" or a registered one (lower case), else "".
@@ -122,6 +128,8 @@ class ContentStore {
   Object* LoadJson(const FoundFile& f, std::string_view path, std::type_index type,
                    LoadStatus* status);
   Object* LoadWithLoader(const FoundFile& f, std::string_view path);
+  Object* LoadRecordFile(const FoundFile& f, std::string_view path, const LoaderEntry& l);
+  void CheckLoadDepth(const FoundFile& f) const;
   Entry& Insert(const std::string& fsPath);
   void Erase(const std::string& fsPath);
 

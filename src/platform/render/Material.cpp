@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
 #include "platform/core/OneLine.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace tw {
 
@@ -86,148 +86,58 @@ const std::shared_ptr<Material>& DefaultMaterial() {
   return m;
 }
 
-// ---- JSON
+// ---- files
 
-namespace {
-
-using nlohmann::json;
-
-struct JsonError {
-  std::string where, what;  // where: a JSON pointer, "" for the whole file
-};
-
-std::string Pointer(const std::string& parent, std::string_view key) {
-  std::string s = parent + "/";
-  for (char c : key) s += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
-  return s;
+TW_RECORD(MaterialFloats) {
+  t.Field("_Metallic", &MaterialFloats::metallic).Range(0, 1);
+  t.Field("_Glossiness", &MaterialFloats::glossiness).Range(0, 1);
 }
 
-Color ReadColor(const json& v, const std::string& where) {
-  if (!v.is_array() || (v.size() != 3 && v.size() != 4))
-    throw JsonError{where, "expected [r, g, b] or [r, g, b, a]"};
-  float c[4] = {0, 0, 0, 1};
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) throw JsonError{fmt::format("{}/{}", where, i), "expected a number"};
-    c[i] = v[i].get<float>();
+TW_RECORD(MaterialFile) {
+  t.Field("name", &MaterialFile::name);
+  t.Field("color", &MaterialFile::color);
+  t.Field("mainTexture", &MaterialFile::mainTexture);
+  t.Field("mainTextureScale", &MaterialFile::mainTextureScale);
+  t.Field("mainTextureOffset", &MaterialFile::mainTextureOffset);
+  t.Field("emission", &MaterialFile::emission);
+  t.Field("blend", &MaterialFile::blend);
+  t.Field("lit", &MaterialFile::lit);
+  t.Field("floats", &MaterialFile::floats);
+}
+
+std::unique_ptr<Material> MakeMaterial(const MaterialFile& f, const std::string& fileName) {
+  auto m = std::make_unique<Material>(f.name.empty() ? fileName : f.name);
+  m->color = f.color;
+  if (const Texture* t = f.mainTexture.get()) {
+    // The store may free its texture once nothing authored refers to it; the material and its
+    // run-time copies keep drawing with their own.
+    auto own = std::make_shared<Texture>();
+    own->width = t->width;
+    own->height = t->height;
+    own->rgba = t->rgba;
+    own->name = t->name;
+    m->mainTexture = std::move(own);
   }
-  return {c[0], c[1], c[2], c[3]};
-}
-
-Vec2 ReadVec2(const json& v, const std::string& where) {
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-    throw JsonError{where, "expected [x, y]"};
-  return {v[0].get<float>(), v[1].get<float>()};
-}
-
-// Parses a material; `problem` is one line without the file name.
-std::unique_ptr<Material> ParseMaterial(const std::string& text, const std::string& path,
-                                        std::string* problem) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
-    std::string what = e.what();
-    auto at = what.find(" at line ");
-    if (problem)
-      *problem = "not valid JSON" + (at == std::string::npos ? "" : ": " + what.substr(at + 4));
-    return nullptr;
-  }
-  try {
-    if (!doc.is_object()) throw JsonError{"", "expected an object"};
-    auto m = std::make_unique<Material>(std::filesystem::path(path).stem().string());
-    // "x.material.json" names a material "x".
-    if (auto dot = m->name.find('.'); dot != std::string::npos) m->name.resize(dot);
-    for (auto& [key, v] : doc.items()) {
-      if (key == "//") continue;  // a comment, as everywhere in content
-      std::string where = Pointer("", key);
-      if (key == "name") {
-        if (!v.is_string() || v.get<std::string>().empty())
-          throw JsonError{where, "expected a non-empty string"};
-        m->name = v.get<std::string>();
-      } else if (key == "color") {
-        m->color = ReadColor(v, where);
-      } else if (key == "emission") {
-        m->emission = ReadColor(v, where);
-      } else if (key == "mainTextureScale") {
-        m->mainTextureScale = ReadVec2(v, where);
-      } else if (key == "mainTextureOffset") {
-        m->mainTextureOffset = ReadVec2(v, where);
-      } else if (key == "lit") {
-        if (!v.is_boolean()) throw JsonError{where, "expected true or false"};
-        m->lit = v.get<bool>();
-      } else if (key == "blend") {
-        std::string b = v.is_string() ? v.get<std::string>() : "";
-        if (b == "Opaque")
-          m->blend = BlendMode::Opaque;
-        else if (b == "Transparent")
-          m->blend = BlendMode::Transparent;
-        else if (b == "Additive")
-          m->blend = BlendMode::Additive;
-        else
-          throw JsonError{where, "expected \"Opaque\", \"Transparent\" or \"Additive\""};
-      } else if (key == "floats") {
-        if (!v.is_object()) throw JsonError{where, "expected an object of numbers"};
-        for (auto& [fk, fv] : v.items()) {
-          if (fk == "//") continue;
-          if (!fv.is_number()) throw JsonError{Pointer(where, fk), "expected a number"};
-          m->SetFloat(fk, fv.get<float>());
-        }
-      } else if (key == "mainTexture") {
-        if (!v.is_string()) throw JsonError{where, "expected a file path"};
-        std::filesystem::path tp = std::filesystem::path(path).parent_path() / v.get<std::string>();
-        std::string why;
-        m->mainTexture = LoadTextureFile(tp.string(), &why);
-        if (!m->mainTexture) throw JsonError{where, why};
-      } else {
-        throw JsonError{where, "unknown key"};
-      }
-    }
-    m->MarkChanged();
-    return m;
-  } catch (const JsonError& e) {
-    if (problem)
-      *problem = OneLine(e.where.empty() ? e.what : fmt::format("{}: {}", e.where, e.what));
-  } catch (const json::exception& e) {
-    if (problem) *problem = e.what();
-  }
-  return nullptr;
-}
-
-// Keys and paths come from the file: a control character in one must not break the line.
-std::string Prefixed(const std::string& path, const std::string& problem) {
-  return OneLine(fmt::format("{}: {}", path, problem));
-}
-
-}  // namespace
-
-std::unique_ptr<Material> ParseMaterialJson(const std::string& text, const std::string& path,
-                                            std::string* error) {
-  std::string problem;
-  auto m = ParseMaterial(text, path, &problem);
-  if (!m && error) *error = Prefixed(path, problem);
-  return m;
-}
-
-std::unique_ptr<Material> ReadMaterialFile(const std::string& path, std::string* problem) {
-  std::string text, why;
-  if (!ReadRegularFile(path, kMaxMaterialFileBytes, text, why)) {
-    if (problem) *problem = why;
-    return nullptr;
-  }
-  return ParseMaterial(text, path, problem);
-}
-
-std::unique_ptr<Material> LoadMaterialFile(const std::string& path, std::string* error) {
-  std::string problem;
-  auto m = ReadMaterialFile(path, &problem);
-  if (!m && error) *error = Prefixed(path, problem);
+  m->mainTextureScale = f.mainTextureScale;
+  m->mainTextureOffset = f.mainTextureOffset;
+  m->emission = f.emission;
+  m->blend = f.blend;
+  m->lit = f.lit;
+  if (f.floats.metallic != MaterialFloats::kUnset) m->SetFloat("_Metallic", f.floats.metallic);
+  if (f.floats.glossiness != MaterialFloats::kUnset)
+    m->SetFloat("_Glossiness", f.floats.glossiness);
+  m->MarkChanged();
   return m;
 }
 
 // ---- images
 
 namespace {
+
+// Paths come from content: a control character in one must not break the line.
+std::string Prefixed(const std::string& path, const std::string& problem) {
+  return OneLine(fmt::format("{}: {}", path, problem));
+}
 
 std::uint32_t Be32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |

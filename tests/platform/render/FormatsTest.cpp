@@ -1,4 +1,5 @@
-// Mesh files, material files and images: what loads, and one clear line for what does not.
+// Mesh files and images, and resource files through the store: what loads, and one clear line
+// for what does not. Material files have their own tests (MaterialFileTest.cpp).
 #include <filesystem>
 #include <fstream>
 
@@ -111,62 +112,6 @@ TEST(MeshPrimitives, UnitSizedAndValid) {
   EXPECT_EQ(PrimitiveMesh(PrimitiveShape::None), nullptr);
 }
 
-TEST(MaterialFile, LoadsEveryKeyAndATextureBesideIt) {
-  TempDir dir;
-  const unsigned char px[] = {10, 20, 30, 255, 40, 50, 60, 255};
-  std::string err;
-  ASSERT_TRUE(WritePng((dir.path() / "paint.png").string(), 2, 1, px, &err)) << err;
-  Write(dir.path() / "Sedan_Body.material.json",
-        R"({"color": [1, 0, 0], "emission": [0.1, 0.2, 0.3, 1], "mainTexture": "paint.png",
-            "mainTextureScale": [2, 3], "blend": "Transparent", "lit": false,
-            "floats": {"_Metallic": 0.7}})");
-  auto m = LoadMaterialFile((dir.path() / "Sedan_Body.material.json").string(), &err);
-  ASSERT_NE(m, nullptr) << err;
-  EXPECT_EQ(m->name, "Sedan_Body");
-  EXPECT_EQ(m->color, Color(1, 0, 0, 1));
-  EXPECT_EQ(m->GetColor("_EmissionColor"), Color(0.1f, 0.2f, 0.3f, 1));
-  EXPECT_FLOAT_EQ(m->GetFloat("_Metallic"), 0.7f);
-  EXPECT_FLOAT_EQ(m->GetFloat("_Glossiness", 0.25f), 0.25f);
-  EXPECT_EQ(m->blend, BlendMode::Transparent);
-  EXPECT_FALSE(m->lit);
-  ASSERT_NE(m->mainTexture, nullptr);
-  EXPECT_EQ(m->mainTexture->width, 2);
-  EXPECT_EQ(m->mainTexture->rgba[4], 40);
-  auto copy = m->Clone("Sedan_Copy");
-  copy->SetFloat("_Metallic", 0.1f);
-  EXPECT_FLOAT_EQ(m->GetFloat("_Metallic"), 0.7f);
-  EXPECT_EQ(copy->mainTexture, m->mainTexture);
-}
-
-TEST(MaterialFile, ErrorsNameTheFileAndTheJsonPath) {
-  struct Case {
-    const char* json;
-    const char* expect;
-  };
-  const Case cases[] = {
-      {"{", "m.json: not valid JSON: line 1, column 2: syntax error while parsing object key - "
-            "unexpected end of input; expected string literal"},
-      {"[1]", "m.json: expected an object"},
-      {R"({"colour": [1,1,1]})", "m.json: /colour: unknown key"},
-      {R"({"color": [1,1]})", "m.json: /color: expected [r, g, b] or [r, g, b, a]"},
-      {R"({"color": [1,"x",1]})", "m.json: /color/1: expected a number"},
-      {R"({"floats": {"_Metallic": "high"}})", "m.json: /floats/_Metallic: expected a number"},
-      {R"({"floats": {"a/b": null}})", "m.json: /floats/a~1b: expected a number"},
-      {R"({"blend": "Glow"})",
-       "m.json: /blend: expected \"Opaque\", \"Transparent\" or \"Additive\""},
-      {R"({"name": ""})", "m.json: /name: expected a non-empty string"},
-  };
-  for (const Case& c : cases) {
-    std::string err;
-    EXPECT_EQ(ParseMaterialJson(c.json, "m.json", &err), nullptr) << c.json;
-    EXPECT_EQ(err, c.expect);
-  }
-  std::string err;
-  EXPECT_EQ(ParseMaterialJson(R"({"mainTexture": "nope.png"})", "/tmp/m.json", &err), nullptr);
-  EXPECT_EQ(err.rfind("/tmp/m.json: /mainTexture: /tmp/nope.png: no such file", 0), 0u)
-      << err;
-}
-
 TEST(ImageDecode, RejectsGarbageWithAReason) {
   const unsigned char junk[] = {1, 2, 3, 4, 5};
   std::string err;
@@ -199,22 +144,12 @@ class ResourceFileTest : public ::testing::Test {
   TempDir root;
 };
 
-TEST_F(ResourceFileTest, MaterialsTakeCommentKeys) {
-  Write(File("Paint.mat"),
-        R"({"//": "the body paint", "color": [0, 1, 0], "floats": {"//": "matte", "_Metallic": 0}})");
-  std::string err;
-  Material* m = Resources::TryLoad<Material>("Paint", &err);
-  ASSERT_NE(m, nullptr) << err;
-  EXPECT_EQ(m->color, Color(0, 1, 0, 1));
-  EXPECT_EQ(m->floats().size(), 1u);
-}
-
 TEST_F(ResourceFileTest, FaultsNameTheFileOnceWithThePlace) {
   Write(File("Bad.mat"), R"({"color": [1, "x", 1]})");
   Write(File("Bad.mesh"), "mesh 1\nv 0 0\n");
   Write(File("Bad.png"), "not a picture");
   const std::string mat = LoadError<Material>("Bad");
-  EXPECT_EQ(mat, File("Bad.mat").string() + ": /color/1: expected a number");
+  EXPECT_EQ(mat, File("Bad.mat").string() + ": /color/1: expected a number, got \"x\"");
   const std::string mesh = LoadError<Mesh>("Bad");
   EXPECT_EQ(mesh, File("Bad.mesh").string() + ": line 2: 'v' needs three numbers");
   const std::string png = LoadError<Texture>("Bad");
