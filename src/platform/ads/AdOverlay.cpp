@@ -296,7 +296,7 @@ void AdOverlay::LayoutFullScreen(double now) {
     else if (!videoOver)
       txt->text = "Video ends in " + std::to_string(left(s.videoSeconds)) + " s";
     else if (!closable)
-      txt->text = "Close in " + std::to_string(left(s.closeAfter));
+      txt->text = "Close in " + std::to_string(left(s.closeAfter)) + " s";
     else
       txt->text = "";
   }

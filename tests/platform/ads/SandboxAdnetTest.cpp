@@ -232,7 +232,7 @@ TEST_F(SandboxAdnet, AnInterstitialShowsOnceWithItsCountdownAndReportsAtTheEndOf
   EXPECT_TRUE(log.Has("opening"));
   EXPECT_FALSE(Shown("Btn_AdClose")) << "the countdown runs first";
   EXPECT_FALSE(Press("Btn_AdClose"));
-  EXPECT_EQ(world.Find("Txt_AdCountdown")->GetComponentInChildren<tw::Text>()->text, "Close in 3");
+  EXPECT_EQ(world.Find("Txt_AdCountdown")->GetComponentInChildren<tw::Text>()->text, "Close in 3 s");
   EXPECT_TRUE(Press("Btn_AdVisit"));
   Frames(1);
   EXPECT_TRUE(log.Has("leaving"));
