@@ -12,7 +12,7 @@ class ProductInfo {
   static constexpr const char* ProductName = "Torqway";
   static constexpr const char* PackageName = "org.example.torqway";
   static constexpr const char* Version = "0.1.0";
-  static constexpr const char* BundleVersionCode = "1";
+  static constexpr int BundleVersionCode = 1;  // the store's build number
   static constexpr const char* LinkRateUs = "https://torqway.example.org/rate";
   static constexpr const char* LinkMoreGames = "https://torqway.example.org/games";
   static constexpr const char* LinkPrivacyPolicy = "https://torqway.example.org/privacy";
