@@ -100,7 +100,7 @@ struct AdOverlay::Banner {
 };
 
 struct AdOverlay::FullScreen {
-  FullScreenSpec spec;
+  FullScreenLook look;
   FullScreenCallbacks callbacks;
   double opened = 0;
   bool rewardReached = false;
@@ -214,14 +214,14 @@ std::vector<AdOverlay::BannerStatus> AdOverlay::Banners() const {
 
 const std::string& AdOverlay::fullScreenKind() const {
   static const std::string none;
-  return fullScreen_ ? fullScreen_->spec.kind : none;
+  return fullScreen_ ? fullScreen_->look.kind : none;
 }
 
-bool AdOverlay::OpenFullScreen(const FullScreenSpec& spec, FullScreenCallbacks callbacks) {
+bool AdOverlay::OpenFullScreen(const FullScreenLook& look, FullScreenCallbacks callbacks) {
   if (fullScreen_) return false;
   World& w = sandbox_.world();
   auto fs = std::make_unique<FullScreen>();
-  fs->spec = spec;
+  fs->look = look;
   fs->callbacks = std::move(callbacks);
   fs->opened = sandbox_.Now();
   FullScreen* f = fs.get();
@@ -235,14 +235,14 @@ bool AdOverlay::OpenFullScreen(const FullScreenSpec& spec, FullScreenCallbacks c
   AddImage(backdrop, {0.03f, 0.04f, 0.07f, 1}, true);
   GameObject* creative =
       Element(w, canvas, "Creative", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {900, 440});
-  AddImage(creative, spec.color, false);
+  AddImage(creative, look.color, false);
   GameObject* titleBox =
       Element(w, creative, "Title", {0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 10}, {-60, 90});
-  AddText(w, titleBox, "Text", spec.title, 60, Color::White());
+  AddText(w, titleBox, "Text", look.title, 60, Color::White());
   GameObject* subBox =
       Element(w, creative, "Subtitle", {0, 0.5f}, {1, 0.5f}, {0.5f, 1}, {0, -10}, {-60, 40});
-  AddText(w, subBox, "Text", spec.subtitle, 26, {1, 1, 1, 0.85f});
-  if (spec.videoSeconds > 0) {
+  AddText(w, subBox, "Text", look.subtitle, 26, {1, 1, 1, 0.85f});
+  if (look.videoSeconds > 0) {
     GameObject* track =
         Element(w, creative, "ProgressTrack", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 14});
     AddImage(track, {0, 0, 0, 0.35f}, false);
@@ -267,7 +267,7 @@ bool AdOverlay::OpenFullScreen(const FullScreenSpec& spec, FullScreenCallbacks c
                         {0.25f, 0.27f, 0.32f, 1}, request(&FullScreen::closeRequested));
   f->skip = MakeButton(w, canvas, "Btn_AdSkip", "SKIP", {1, 0}, {-24, 24}, {200, 64},
                        {0.25f, 0.27f, 0.32f, 1}, request(&FullScreen::skipRequested));
-  if (spec.visitButton)
+  if (look.visitButton)
     MakeButton(w, canvas, "Btn_AdVisit", "LEARN MORE", {0.5f, 0}, {0, 24}, {300, 64},
                {0.16f, 0.55f, 0.3f, 1}, request(&FullScreen::visitRequested));
   f->canvas = canvas;
@@ -279,7 +279,7 @@ bool AdOverlay::OpenFullScreen(const FullScreenSpec& spec, FullScreenCallbacks c
 
 void AdOverlay::LayoutFullScreen(double now) {
   FullScreen& f = *fullScreen_;
-  const FullScreenSpec& s = f.spec;
+  const FullScreenLook& s = f.look;
   const float t = static_cast<float>(now - f.opened);
   const bool videoOver = s.videoSeconds <= 0 || t >= s.videoSeconds;
   const bool closable = s.videoSeconds > 0 ? videoOver && t >= s.closeAfter
@@ -324,12 +324,12 @@ void AdOverlay::Update(double now) {
   FullScreen* f = fullScreen_.get();
   const float t = static_cast<float>(now - f->opened);
   LayoutFullScreen(now);
-  if (!f->rewardReached && f->spec.rewardAfter >= 0 && t >= f->spec.rewardAfter) {
+  if (!f->rewardReached && f->look.rewardAfter >= 0 && t >= f->look.rewardAfter) {
     f->rewardReached = true;
     if (auto cb = f->callbacks.onRewardTime) cb();
     if (fullScreen_.get() != f) return;  // its owner took it down
   }
-  const FullScreenSpec& s = f->spec;
+  const FullScreenLook& s = f->look;
   const bool closable = f->close.get() && f->close->activeSelf();
   const bool skippable = f->skip.get() && f->skip->activeSelf();
   // The back key closes an ad that can be closed, else skips one that can be skipped.

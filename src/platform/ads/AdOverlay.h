@@ -29,7 +29,7 @@ struct BannerPlacement {
 
 // The sizes of a full-screen ad's stages, seconds from the moment it opened; a negative time
 // means never.
-struct FullScreenSpec {
+struct FullScreenLook {
   std::string kind;      // "interstitial", "rewarded", "video", "page" (reported by Status)
   std::string title;     // big line on the creative
   std::string subtitle;  // small line under it
@@ -67,7 +67,7 @@ class AdOverlay {
   static Rect BannerRect(const BannerPlacement& p, Vec2 screen);
 
   // ---- the full-screen ad. Open fails (false) while another one shows.
-  bool OpenFullScreen(const FullScreenSpec& spec, FullScreenCallbacks callbacks);
+  bool OpenFullScreen(const FullScreenLook& look, FullScreenCallbacks callbacks);
   bool fullScreenOpen() const { return fullScreen_ != nullptr; }
   const std::string& fullScreenKind() const;
   // Takes the full-screen ad down without calling its end (its owner went away).

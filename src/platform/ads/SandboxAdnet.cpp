@@ -209,12 +209,12 @@ class SandboxBannerView final : public AdnetBannerView, SandboxAd {
   void Clicked() {
     AdSandbox* s = sandbox();
     if (!s || destroyed_) return;
-    FullScreenSpec spec;
-    spec.kind = "page";
-    spec.title = "The advertiser's page";
-    spec.subtitle = "Opened from the sandbox banner";
-    spec.color = {0.18f, 0.3f, 0.55f, 1};
-    spec.visitButton = true;
+    FullScreenLook look;
+    look.kind = "page";
+    look.title = "The advertiser's page";
+    look.subtitle = "Opened from the sandbox banner";
+    look.color = {0.18f, 0.3f, 0.55f, 1};
+    look.visitButton = true;
     FullScreenCallbacks cb;
     cb.onEnd = [this, t = token()](FullScreenEnd) {
       if (t.expired()) return;
@@ -224,7 +224,7 @@ class SandboxBannerView final : public AdnetBannerView, SandboxAd {
     cb.onVisit = [this, t = token()] {
       if (!t.expired()) Deliver([this] { Call(OnAdLeavingApplication); });
     };
-    if (!s->overlay().OpenFullScreen(spec, std::move(cb))) return;
+    if (!s->overlay().OpenFullScreen(look, std::move(cb))) return;
     pageOpen_ = true;
     Deliver([this] { Call(events.OnAdOpening); });
   }
@@ -261,13 +261,13 @@ class SandboxInterstitial final : public AdnetInterstitial, SandboxAd {
       Log::Info("ads sandbox: the interstitial is not loaded; nothing to show");
       return;
     }
-    FullScreenSpec spec;
-    spec.kind = "interstitial";
-    spec.title = IsTestUnit(unit_) ? "Test interstitial" : "Sandbox interstitial";
-    spec.subtitle = "An ad between runs, from the first network's sandbox";
-    spec.color = {0.1f, 0.45f, 0.5f, 1};
-    spec.closeAfter = s->settings().InterstitialSeconds;
-    spec.visitButton = true;
+    FullScreenLook look;
+    look.kind = "interstitial";
+    look.title = IsTestUnit(unit_) ? "Test interstitial" : "Sandbox interstitial";
+    look.subtitle = "An ad between runs, from the first network's sandbox";
+    look.color = {0.1f, 0.45f, 0.5f, 1};
+    look.closeAfter = s->settings().InterstitialSeconds;
+    look.visitButton = true;
     FullScreenCallbacks cb;
     cb.onEnd = [this, t = token()](FullScreenEnd) {
       if (t.expired()) return;
@@ -277,7 +277,7 @@ class SandboxInterstitial final : public AdnetInterstitial, SandboxAd {
     cb.onVisit = [this, t = token()] {
       if (!t.expired()) Deliver([this] { Call(OnAdLeavingApplication); });
     };
-    if (!s->overlay().OpenFullScreen(spec, std::move(cb))) {
+    if (!s->overlay().OpenFullScreen(look, std::move(cb))) {
       Log::Info("ads sandbox: another ad is on the screen; the interstitial waits");
       return;
     }
@@ -332,15 +332,15 @@ class SandboxRewardedAd final : public AdnetRewardedAd, SandboxAd {
       Deliver([this, m = cfg.ShowFailureMessage] { Call(OnAdFailedToShow, m); });
       return;
     }
-    FullScreenSpec spec;
-    spec.kind = "rewarded";
-    spec.title = IsTestUnit(unit_) ? "Test rewarded video" : "Sandbox rewarded video";
-    spec.subtitle = "Watch to the end for the reward";
-    spec.color = {0.42f, 0.22f, 0.6f, 1};
-    spec.videoSeconds = std::max(cfg.VideoSeconds, 0.0f);
-    spec.skipAfter = 0;
-    spec.closeAfter = 0;
-    spec.rewardAfter = std::min(cfg.RewardSeconds, spec.videoSeconds);
+    FullScreenLook look;
+    look.kind = "rewarded";
+    look.title = IsTestUnit(unit_) ? "Test rewarded video" : "Sandbox rewarded video";
+    look.subtitle = "Watch to the end for the reward";
+    look.color = {0.42f, 0.22f, 0.6f, 1};
+    look.videoSeconds = std::max(cfg.VideoSeconds, 0.0f);
+    look.skipAfter = 0;
+    look.closeAfter = 0;
+    look.rewardAfter = std::min(cfg.RewardSeconds, look.videoSeconds);
     FullScreenCallbacks cb;
     cb.onRewardTime = [this, t = token(), r = AdnetReward{cfg.RewardAmount, cfg.RewardType}] {
       if (!t.expired()) Deliver([this, r] { Call(OnUserEarnedReward, r); });
@@ -350,7 +350,7 @@ class SandboxRewardedAd final : public AdnetRewardedAd, SandboxAd {
       showing_ = false;
       Deliver([this] { Call(events.OnAdClosed); });
     };
-    if (!s->overlay().OpenFullScreen(spec, std::move(cb))) {
+    if (!s->overlay().OpenFullScreen(look, std::move(cb))) {
       Deliver([this] { Call(OnAdFailedToShow, std::string("Another ad is being shown.")); });
       return;
     }

@@ -110,15 +110,15 @@ class SandboxVidnetClient final : public VidnetClient {
       Report(std::move(onResult), VidnetShowResult::Failed);
       return;
     }
-    FullScreenSpec spec;
-    spec.kind = "video";
-    spec.title = testMode_ ? "Test video" : "Sandbox video";
-    spec.subtitle = "Placement \"" + placements_[i].id + "\" of the second network";
-    spec.color = {0.75f, 0.38f, 0.1f, 1};
-    spec.videoSeconds = std::max(cfg.VideoSeconds, 0.0f);
-    spec.closeAfter = 0;
+    FullScreenLook look;
+    look.kind = "video";
+    look.title = testMode_ ? "Test video" : "Sandbox video";
+    look.subtitle = "Placement \"" + placements_[i].id + "\" of the second network";
+    look.color = {0.75f, 0.38f, 0.1f, 1};
+    look.videoSeconds = std::max(cfg.VideoSeconds, 0.0f);
+    look.closeAfter = 0;
     // The default placement lets itself be skipped after the countdown, the others at once.
-    spec.skipAfter = i == 0 ? cfg.InterstitialSeconds : 0;
+    look.skipAfter = i == 0 ? cfg.InterstitialSeconds : 0;
     FullScreenCallbacks cb;
     std::weak_ptr<int> alive = alive_;
     cb.onEnd = [this, i, alive, onResult](FullScreenEnd how) {
@@ -128,7 +128,7 @@ class SandboxVidnetClient final : public VidnetClient {
       Report(onResult, how == FullScreenEnd::Closed ? VidnetShowResult::Finished
                                                     : VidnetShowResult::Skipped);
     };
-    if (!sandbox_->overlay().OpenFullScreen(spec, std::move(cb))) {
+    if (!sandbox_->overlay().OpenFullScreen(look, std::move(cb))) {
       Log::Info("ads sandbox: another ad is on the screen");
       Report(std::move(onResult), VidnetShowResult::Failed);
       return;
