@@ -20,6 +20,8 @@ void ResetClassWideState() {
   levelSelection = levelSelectionState{};
   carSelection = carSelectionState{};
   AudioManager = AudioManagerState{};
+  AdsManager = AdsManagerState{};
+  InterstitialPacing = InterstitialPacingState{};
   AdsController = AdsControllerState{};
   FinishRace = FinishRaceState{};
 }
