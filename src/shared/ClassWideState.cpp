@@ -22,6 +22,8 @@ void ResetClassWideState() {
   AudioManager = AudioManagerState{};
   buyPopUP = buyPopUPState{};
   TotalCoins = TotalCoinsState{};
+  AdsManager = AdsManagerState{};
+  InterstitialPacing = InterstitialPacingState{};
   AdsController = AdsControllerState{};
   FinishRace = FinishRaceState{};
 }

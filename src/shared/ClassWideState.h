@@ -3,6 +3,7 @@
 
 #include "shared/AccelerationIndicatorState.h"
 #include "shared/AdsControllerState.h"
+#include "shared/AdsManagerState.h"
 #include "shared/AudioManagerState.h"
 #include "shared/Buttons_Br_AccState.h"
 #include "shared/CarControllerState.h"

@@ -163,15 +163,15 @@ using TestAdsTest = StandInScenes;
 
 TEST_F(TestAdsTest, ReloadBuildsTheActiveSceneAgainAndQuitStopsTheGame) {
   ASSERT_TRUE(world.LoadSceneNow("B"));
-  // Held by a Ref: a new object may be made where the old one was, so the address says nothing.
-  const tw::Ref<tw::GameObject> first = world.Find("B");
-  ASSERT_NE(first.get(), nullptr);
+  // A handle, not an address: the new scene's root may be allocated where the old one was.
+  tw::Ref<tw::GameObject> first = world.Find("B");
+  ASSERT_TRUE(first);
   auto* buttons = world.CreateObject("Buttons")->AddComponent<TestAds>();
   buttons->ReloadScene();
   world.StepFrame();
   EXPECT_EQ(world.activeSceneName(), "B");
   EXPECT_NE(world.Find("B"), nullptr);
-  EXPECT_EQ(first.get(), nullptr) << "the scene's object is a new one";
+  EXPECT_FALSE(first) << "the old scene's root is gone";
   EXPECT_EQ(world.Find("Buttons"), nullptr);
 
   buttons = world.CreateObject("Buttons")->AddComponent<TestAds>();
