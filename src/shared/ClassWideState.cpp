@@ -20,6 +20,8 @@ void ResetClassWideState() {
   levelSelection = levelSelectionState{};
   carSelection = carSelectionState{};
   AudioManager = AudioManagerState{};
+  buyPopUP = buyPopUPState{};
+  TotalCoins = TotalCoinsState{};
   AdsManager = AdsManagerState{};
   InterstitialPacing = InterstitialPacingState{};
   AdsController = AdsControllerState{};
