@@ -14,9 +14,9 @@
 
 namespace {
 
-struct Root {
+struct ContentRoot {
   std::string dir = tw::fuzz::ScratchDir("content");
-  Root() {
+  ContentRoot() {
     std::filesystem::create_directories(dir + "/Scenes");
     std::filesystem::create_directories(dir + "/Resources");
     tw::Resources::SetRoots({dir});
@@ -33,7 +33,7 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
 TW_FUZZ_TARGET(content) {
   static const bool types = (RegisterGameTypes(), true);
   (void)types;
-  static Root root;
+  static ContentRoot root;
   WriteFile(root.dir + "/Scenes/Fuzz.json", data, size);
   WriteFile(root.dir + "/Resources/Fuzz.json", data, size);
   std::string error;

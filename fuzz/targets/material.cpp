@@ -10,9 +10,9 @@
 
 namespace {
 
-struct Root {
+struct MaterialRoot {
   std::string dir = tw::fuzz::ScratchDir("material");
-  Root() { std::filesystem::create_directories(dir + "/Resources"); }
+  MaterialRoot() { std::filesystem::create_directories(dir + "/Resources"); }
 };
 
 }  // namespace
@@ -20,7 +20,7 @@ struct Root {
 TW_FUZZ_TARGET(material) {
   static const bool types = (tw::RegisterRenderTypes(), true);
   (void)types;
-  static Root root;
+  static MaterialRoot root;
   tw::Resources::SetRoots({root.dir});  // other targets may have set theirs
   std::ofstream(root.dir + "/Resources/Fuzz.mat", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

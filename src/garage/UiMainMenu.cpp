@@ -135,14 +135,6 @@ TW_COMPONENT(UiMainMenu) {
   t.Method("FncBackKey", &UiMainMenu::FncBackKey);
 }
 
-namespace {
-
-void Show(const tw::Ref<tw::GameObject>& o, bool on) {
-  if (tw::GameObject* g = o.get()) g->SetActive(on);
-}
-
-}  // namespace
-
 // ---- life cycle
 
 void UiMainMenu::OnStart() {
@@ -203,11 +195,11 @@ void UiMainMenu::FncBtnPress(tw::GameObject* t) {
   } else if (n == "Btn_UpgradeBrakes") {
     UpgradeBraking();
   } else if (n == "Btn_Paints") {
-    Show(Ui.Panels.Wheels, false);
+    tw::ShowObject(Ui.Panels.Wheels, false);
     TogglePaintParent();
     FncShowCarInfo();
   } else if (n == "Btn_Wheels") {
-    Show(Ui.Panels.Paints, false);
+    tw::ShowObject(Ui.Panels.Paints, false);
     ToggleWheelParent();
     FncShowCarInfo();
   } else if (n == "Btn_Reset") {

@@ -15,18 +15,11 @@
 
 namespace {
 
-void Show(const tw::Ref<tw::GameObject>& o, bool on) {
-  if (tw::GameObject* g = o.get()) g->SetActive(on);
-}
 // A panel's own switch (its page is shown whenever its tab is pressed).
 bool ShownSelf(const tw::Ref<tw::GameObject>& o) {
   tw::GameObject* g = o.get();
   return g && g->activeSelf();
 }
-void Recolour(const tw::Ref<tw::Text>& t, const tw::Color& c) {
-  if (tw::Text* text = t.get()) text->color = c;
-}
-
 // The buttons' objects of a row, in the row's order (empty entries stay null).
 template <typename B>
 std::vector<tw::GameObject*> Objects(const std::vector<tw::Ref<B>>& row) {
@@ -60,9 +53,9 @@ void UiMainMenu::UiChangeVehicleColor(tw::GameObject* t, int /*colorId*/) {
     transactionCost = paint.Price;
     paintId = id;
     OnEnableBuyPopup();
-    Show(Ui.Panels.Buy, true);
+    tw::ShowObject(Ui.Panels.Buy, true);
   } else {
-    Show(Ui.Panels.FreeCash, true);
+    tw::ShowObject(Ui.Panels.FreeCash, true);
   }
 }
 
@@ -79,12 +72,12 @@ void UiMainMenu::UiChangeVehicleWheels(tw::GameObject* t, int /*wheelId*/) {
   if (set.Unlocked) {
     UpdateCarWheels(id);
   } else if (moneyInBank < set.Price) {
-    Show(Ui.Panels.FreeCash, true);
+    tw::ShowObject(Ui.Panels.FreeCash, true);
   } else {
     ItemType = ItemTypes::Wheels;
     transactionCost = set.Price;
     wheelsId = id;
-    Show(Ui.Panels.Buy, true);
+    tw::ShowObject(Ui.Panels.Buy, true);
     OnEnableBuyPopup();
   }
 }
@@ -213,7 +206,7 @@ void UiMainMenu::ShowHidePaintPriceTags() {
   SO_Colors* paints = car ? car->SO_VehicleColors.get() : nullptr;
   if (!paints) return;
   for (size_t i = 0; i < paints->ClsColors.size() && i < VehicleColors.size(); ++i)
-    if (UiVehicleColor* b = VehicleColors[i].get()) Show(b->PriceTag, !paints->ClsColors[i].Unlocked);
+    if (UiVehicleColor* b = VehicleColors[i].get()) tw::ShowObject(b->PriceTag, !paints->ClsColors[i].Unlocked);
 }
 
 void UiMainMenu::ShowHideWheelsPriceTags() {
@@ -221,7 +214,7 @@ void UiMainMenu::ShowHideWheelsPriceTags() {
   SO_Wheels* sets = car ? car->SO_VehicleWheels.get() : nullptr;
   if (!sets) return;
   for (size_t i = 0; i < sets->ClsWheels.size() && i < VehicleWheels.size(); ++i)
-    if (UiVehicleWheel* b = VehicleWheels[i].get()) Show(b->PriceTag, !sets->ClsWheels[i].Unlocked);
+    if (UiVehicleWheel* b = VehicleWheels[i].get()) tw::ShowObject(b->PriceTag, !sets->ClsWheels[i].Unlocked);
 }
 
 // ---- the two panels
@@ -231,21 +224,21 @@ void UiMainMenu::TogglePaintParent() {
     ShowHidePaintPriceTags();
     Recolour(Ui.Texts.Paints, Ui.Texts.SelectedColor);
     Recolour(Ui.Texts.Wheels, Ui.Texts.NormalColor);
-    Show(Ui.Panels.Paints, true);
+    tw::ShowObject(Ui.Panels.Paints, true);
   } else {
     Recolour(Ui.Texts.Paints, Ui.Texts.NormalColor);
-    Show(Ui.Panels.Paints, false);
+    tw::ShowObject(Ui.Panels.Paints, false);
   }
 }
 
 void UiMainMenu::ToggleWheelParent() {
   if (ShownSelf(Ui.Panels.Wheels)) {
     Recolour(Ui.Texts.Wheels, Ui.Texts.NormalColor);
-    Show(Ui.Panels.Wheels, false);
+    tw::ShowObject(Ui.Panels.Wheels, false);
   } else {
     Recolour(Ui.Texts.Paints, Ui.Texts.NormalColor);
     Recolour(Ui.Texts.Wheels, Ui.Texts.SelectedColor);
-    Show(Ui.Panels.Wheels, true);
+    tw::ShowObject(Ui.Panels.Wheels, true);
     ShowHideWheelsPriceTags();
   }
 }

@@ -21,18 +21,12 @@ namespace {
 constexpr float kAcceptChangeAbove = 11.0f;  // next / previous only while the platform is up
 constexpr float kSwapBelow = 10.3f;          // the car is swapped only while it is down
 
-void Show(const tw::Ref<tw::GameObject>& o, bool on) {
-  if (tw::GameObject* g = o.get()) g->SetActive(on);
-}
 bool Shown(const tw::Ref<tw::GameObject>& o) {
   tw::GameObject* g = o.get();
   return g && g->activeInHierarchy();
 }
 void Write(const tw::Ref<tw::Text>& t, const std::string& s) {
   if (tw::Text* text = t.get()) text->text = s;
-}
-void Recolour(const tw::Ref<tw::Text>& t, const tw::Color& c) {
-  if (tw::Text* text = t.get()) text->color = c;
 }
 // Linear interpolation with the factor clamped to [0, 1].
 float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
@@ -116,7 +110,7 @@ void UiMainMenu::GetUiVehicleWheelsScripts() {
 
 void UiMainMenu::OnEnableVehicleSelection() {
   if (carIndex == 0) return;
-  if (ClassCars* car = ShownCar()) Show(Ui.Buttons.Buy, !car->Unlocked);
+  if (ClassCars* car = ShownCar()) tw::ShowObject(Ui.Buttons.Buy, !car->Unlocked);
 }
 
 void UiMainMenu::StartVehicleSelection() {
@@ -125,7 +119,7 @@ void UiMainMenu::StartVehicleSelection() {
   if (tw::GameObject* shown = ShownVehicle()) shown->SetActive(true);
   if (carIndex >= 0 && carIndex < shared::kShowroomCarSlots)
     selectedCarWheels = menuCarWheels::eachCarCurrentWheels[static_cast<size_t>(carIndex)];
-  if (carIndex == 0) Show(Ui.Buttons.PrevVehicle, false);
+  if (carIndex == 0) tw::ShowObject(Ui.Buttons.PrevVehicle, false);
   FncShowCarInfo();
   GetVehicleButtonColors();
   GetVehicleButtonWheels();
@@ -143,9 +137,9 @@ void UiMainMenu::FixedUpdateVehicleSelection() {
     if (bar) bar->fillAmount = Lerp(bar->fillAmount, static_cast<float>(stat) / 100.0f, k);
   // 2. While the platform moves, the wheel button and both panels are away.
   if (shared::ShowroomPlatformRotate.ComeUp || shared::ShowroomPlatformRotate.goDown) {
-    Show(Ui.Buttons.Wheels, false);
-    Show(Ui.Panels.Wheels, false);
-    Show(Ui.Panels.Paints, false);
+    tw::ShowObject(Ui.Buttons.Wheels, false);
+    tw::ShowObject(Ui.Panels.Wheels, false);
+    tw::ShowObject(Ui.Panels.Paints, false);
     return;
   }
   // 3. Afterwards they come back for an owned car.
@@ -154,11 +148,11 @@ void UiMainMenu::FixedUpdateVehicleSelection() {
 }
 
 void UiMainMenu::ShowPaintAndWheelsButtons_AfterCarSelect() {
-  if (ClassCars* car = ShownCar()) Show(Ui.Buttons.Wheels, car->Unlocked);
+  if (ClassCars* car = ShownCar()) tw::ShowObject(Ui.Buttons.Wheels, car->Unlocked);
 }
 
 void UiMainMenu::HideAllVehicles() {
-  for (const tw::Ref<tw::GameObject>& v : Vehicles) Show(v, false);
+  for (const tw::Ref<tw::GameObject>& v : Vehicles) tw::ShowObject(v, false);
 }
 
 void UiMainMenu::ShowNextVehicle() {
@@ -189,7 +183,7 @@ void UiMainMenu::FncShowNextcar() {
   GetVehicleButtonWheels();
   shared::ShowroomPlatformRotate.goDown = false;
   shared::ShowroomPlatformRotate.ComeUp = true;
-  Show(Ui.Buttons.PrevVehicle, true);
+  tw::ShowObject(Ui.Buttons.PrevVehicle, true);
 }
 
 void UiMainMenu::FncShowPreviouscar() {
@@ -204,7 +198,7 @@ void UiMainMenu::FncShowPreviouscar() {
   GetVehicleButtonWheels();
   shared::ShowroomPlatformRotate.goDown = false;
   shared::ShowroomPlatformRotate.ComeUp = true;
-  Show(Ui.Buttons.NextVehicle, true);
+  tw::ShowObject(Ui.Buttons.NextVehicle, true);
 }
 
 void UiMainMenu::FncShowCarInfo() {
@@ -216,8 +210,8 @@ void UiMainMenu::FncShowCarInfo() {
   // 2.
   ApplySelectedCarColor();
   // 3.
-  if (carIndex + 1 == static_cast<int>(Vehicles.size())) Show(Ui.Buttons.NextVehicle, false);
-  if (carIndex == 0) Show(Ui.Buttons.PrevVehicle, false);
+  if (carIndex + 1 == static_cast<int>(Vehicles.size())) tw::ShowObject(Ui.Buttons.NextVehicle, false);
+  if (carIndex == 0) tw::ShowObject(Ui.Buttons.PrevVehicle, false);
   // 4. The highlighted paint and wheel-set buttons, 0.3 larger.
   if (selectedColorId >= 0 && selectedColorId < static_cast<int>(VehicleColors.size()))
     if (UiVehicleColor* b = VehicleColors[static_cast<size_t>(selectedColorId)].get())
@@ -232,22 +226,22 @@ void UiMainMenu::FncShowCarInfo() {
   // 6.
   VehicleIsOwned(car->Unlocked);
   // 7. A stat at its maximum offers no upgrade.
-  if (car->CurSpeed >= car->MaxSpeed) Show(Ui.Buttons.UpgradeSpeed, false);
-  if (car->CurHandling >= car->MaxHandling) Show(Ui.Buttons.UpgradeHandling, false);
-  if (car->CurBraking >= car->MaxBraking) Show(Ui.Buttons.UpgradeBraking, false);
+  if (car->CurSpeed >= car->MaxSpeed) tw::ShowObject(Ui.Buttons.UpgradeSpeed, false);
+  if (car->CurHandling >= car->MaxHandling) tw::ShowObject(Ui.Buttons.UpgradeHandling, false);
+  if (car->CurBraking >= car->MaxBraking) tw::ShowObject(Ui.Buttons.UpgradeBraking, false);
 }
 
 void UiMainMenu::VehicleIsOwned(bool isOn) {
-  Show(Ui.Buttons.LevelSelection, isOn);
-  Show(Ui.Buttons.Wheels, isOn);
-  Show(Ui.OtherUi.PriceTag, !isOn);
+  tw::ShowObject(Ui.Buttons.LevelSelection, isOn);
+  tw::ShowObject(Ui.Buttons.Wheels, isOn);
+  tw::ShowObject(Ui.OtherUi.PriceTag, !isOn);
   if (ClassCars* car = ShownCar()) Write(Ui.Texts.Price, "Price : " + tw::FormatInt(car->Price) + "$ ");
-  Show(Ui.Buttons.Buy, !isOn);
-  Show(Ui.Buttons.UpgradeSpeed, isOn);
-  Show(Ui.Buttons.UpgradeHandling, isOn);
-  Show(Ui.Buttons.UpgradeBraking, isOn);
+  tw::ShowObject(Ui.Buttons.Buy, !isOn);
+  tw::ShowObject(Ui.Buttons.UpgradeSpeed, isOn);
+  tw::ShowObject(Ui.Buttons.UpgradeHandling, isOn);
+  tw::ShowObject(Ui.Buttons.UpgradeBraking, isOn);
   if (!isOn) {
-    Show(Ui.Panels.Paints, false);
-    Show(Ui.Panels.Wheels, false);
+    tw::ShowObject(Ui.Panels.Paints, false);
+    tw::ShowObject(Ui.Panels.Wheels, false);
   }
 }

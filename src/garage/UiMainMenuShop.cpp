@@ -16,10 +16,6 @@
 
 namespace {
 
-void Show(const tw::Ref<tw::GameObject>& o, bool on) {
-  if (tw::GameObject* g = o.get()) g->SetActive(on);
-}
-
 const char* StatName(UpgradeTypes stat) {
   switch (stat) {
     case UpgradeTypes::Speed: return "Speed";
@@ -69,13 +65,13 @@ void UiMainMenu::PurchaseVehicle(int vehicleId) {
   if (!cars || vehicleId < 0 || vehicleId >= static_cast<int>(cars->ClsCars.size())) return;
   const ClassCars& car = cars->ClsCars[static_cast<size_t>(vehicleId)];
   if (moneyInBank < car.Price) {
-    Show(Ui.Panels.FreeCash, true);
-    Show(Ui.Panels.Buy, false);
+    tw::ShowObject(Ui.Panels.FreeCash, true);
+    tw::ShowObject(Ui.Panels.Buy, false);
     return;
   }
   transactionCost = car.Price;
   ItemType = ItemTypes::Car;
-  Show(Ui.Panels.Buy, true);
+  tw::ShowObject(Ui.Panels.Buy, true);
   OnEnableBuyPopup();
 }
 
@@ -92,13 +88,13 @@ void UiMainMenu::UpgradeBraking() {
 void UiMainMenu::StartUpgrade(UpgradeTypes stat, int level) {
   const int cost = UpgradeCost(stat, level);
   if (moneyInBank < cost) {
-    Show(Ui.Panels.FreeCash, true);
+    tw::ShowObject(Ui.Panels.FreeCash, true);
     return;
   }
   ItemType = ItemTypes::Upgrade;
   UpgradeType = stat;
   transactionCost = cost;
-  Show(Ui.Panels.Buy, true);
+  tw::ShowObject(Ui.Panels.Buy, true);
   OnEnableBuyPopup();
 }
 

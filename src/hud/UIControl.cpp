@@ -54,10 +54,6 @@ TW_COMPONENT(UIControl) {
 
 namespace {
 
-void Show(const tw::Ref<tw::GameObject>& o, bool on) {
-  if (tw::GameObject* g = o.get()) g->SetActive(on);
-}
-
 bool IsActionButton(const std::string& n) {
   return n == "PlayAgain" || n == "mainmenu" || n == "resume" || n == "pauseIngame" ||
          n == "changeCameraIngame";
@@ -76,11 +72,11 @@ void UIControl::OnDisabled() {
 }
 
 void UIControl::onGameEnd() {
-  Show(pauseMenu, false);
-  Show(coinIngameCointainer, false);
-  Show(distanceInGameContainer, false);
-  Show(NitrousUiParent, false);
-  Show(pauseButton, false);
+  tw::ShowObject(pauseMenu, false);
+  tw::ShowObject(coinIngameCointainer, false);
+  tw::ShowObject(distanceInGameContainer, false);
+  tw::ShowObject(NitrousUiParent, false);
+  tw::ShowObject(pauseButton, false);
 }
 
 bool UIControl::CastPointer(tw::Vec2 p) {
@@ -119,18 +115,18 @@ void UIControl::upState(tw::Vec2 p) {
     if (SoundController* sounds = SoundController::Static)
       if (tw::AudioSource* engine = sounds->boostAudioControl.get()) engine->volume = 0;
     time.timeScale = 0;
-    Show(pauseMenu, true);
-    Show(coinIngameCointainer, false);
-    Show(distanceInGameContainer, false);
-    Show(NitrousUiParent, false);
-    Show(pauseButton, false);
+    tw::ShowObject(pauseMenu, true);
+    tw::ShowObject(coinIngameCointainer, false);
+    tw::ShowObject(distanceInGameContainer, false);
+    tw::ShowObject(NitrousUiParent, false);
+    tw::ShowObject(pauseButton, false);
   } else if (n == "resume") {
     time.timeScale = 1;  // the engine sound recovers in the next physics step
-    Show(pauseButton, true);
-    Show(pauseMenu, false);
-    Show(coinIngameCointainer, true);
-    Show(distanceInGameContainer, true);
-    Show(NitrousUiParent, true);
+    tw::ShowObject(pauseButton, true);
+    tw::ShowObject(pauseMenu, false);
+    tw::ShowObject(coinIngameCointainer, true);
+    tw::ShowObject(distanceInGameContainer, true);
+    tw::ShowObject(NitrousUiParent, true);
   } else if (n == "PlayAgain") {
     shared::GamePlayController.isGameEnded = false;
     // Offered in the pause menu: the new run must not start frozen.

@@ -126,9 +126,6 @@ TW_COMPONENT(UiGamePlay) {
 
 namespace {
 
-void Show(const tw::Ref<tw::GameObject>& o, bool on) {
-  if (tw::GameObject* p = o.get()) p->SetActive(on);
-}
 tw::Vec3 LocalPosition(const tw::Ref<tw::GameObject>& o) {
   return o ? o->transform().localPosition() : tw::Vec3(0, 0, 0);
 }
@@ -185,7 +182,7 @@ void UiGamePlay::OnEnableTutorial() {
   tw::PrefStore& prefs = tw::PrefStore::Current();
   const int shown = prefs.GetInt(Prefs::TutorialShowTimes, 0);
   if (shown > 2)
-    Show(Ui.Panels.Tutorial, false);
+    tw::ShowObject(Ui.Panels.Tutorial, false);
   else
     prefs.SetInt(Prefs::TutorialShowTimes, shown + 1);
 }
@@ -200,7 +197,7 @@ void UiGamePlay::DelayHideTutorial() {
   world().SendMessageTo("GameController", "OnGameStart");
 }
 
-void UiGamePlay::OnDisableTutorial() { Show(Ui.Panels.Tutorial, false); }
+void UiGamePlay::OnDisableTutorial() { tw::ShowObject(Ui.Panels.Tutorial, false); }
 
 void UiGamePlay::FncBtnPress(tw::GameObject* t) {
   if (SoundController* sounds = SoundController::Static) sounds->PlayButtonClickSound();
@@ -246,9 +243,9 @@ void UiGamePlay::UiShowCanvas(const std::string& canvasName) {
 
 void UiGamePlay::UiChangeControls(int controlsType) {
   ClsPanels& p = Ui.Panels;
-  Show(p.ControlsAcclerometer, false);
-  Show(p.ControlsButtons, false);
-  Show(p.ControlsSteering, false);
+  tw::ShowObject(p.ControlsAcclerometer, false);
+  tw::ShowObject(p.ControlsButtons, false);
+  tw::ShowObject(p.ControlsSteering, false);
   tw::CanvasGroup* buttons[] = {Ui.Buttons.Accelerometer.get(), Ui.Buttons.Buttons.get(),
                                 Ui.Buttons.SteeringWheel.get()};
   const tw::Ref<tw::GameObject>* panels[] = {&p.ControlsAcclerometer, &p.ControlsButtons,
@@ -256,7 +253,7 @@ void UiGamePlay::UiChangeControls(int controlsType) {
   for (tw::CanvasGroup* b : buttons)
     if (b) b->alpha = 0.5f;
   if (controlsType >= 0 && controlsType <= 2) {
-    Show(*panels[controlsType], true);
+    tw::ShowObject(*panels[controlsType], true);
     if (buttons[controlsType]) buttons[controlsType]->alpha = 1;
   }
   if (SO_MainManager* settings = SO_MainManager::Instance())
@@ -265,11 +262,11 @@ void UiGamePlay::UiChangeControls(int controlsType) {
 
 void UiGamePlay::ShowControlSelectionPnl() {
   isControlSelectionOn = !isControlSelectionOn;
-  Show(Ui.Images.ShowControlSelection, false);
-  Show(Ui.Images.HideControlSelection, false);
+  tw::ShowObject(Ui.Images.ShowControlSelection, false);
+  tw::ShowObject(Ui.Images.HideControlSelection, false);
   if (originalPositions.size() < 3) originalPositions.resize(3, tw::Vec3(0, 0, 0));
   TweenSelectionPanel(isControlSelectionOn ? originalPositions[2] : TargetControlsPosition);
-  Show(isControlSelectionOn ? Ui.Images.HideControlSelection : Ui.Images.ShowControlSelection,
+  tw::ShowObject(isControlSelectionOn ? Ui.Images.HideControlSelection : Ui.Images.ShowControlSelection,
        true);
 }
 

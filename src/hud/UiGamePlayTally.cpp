@@ -17,9 +17,6 @@
 
 namespace {
 
-void Show(const tw::Ref<tw::GameObject>& o, bool on) {
-  if (tw::GameObject* p = o.get()) p->SetActive(on);
-}
 void Write(const tw::Ref<tw::Text>& t, const std::string& text) {
   if (tw::Text* p = t.get()) p->text = text;
 }
@@ -47,9 +44,9 @@ void Redden(tw::World& world, const tw::Ref<tw::Text>& t, float delay) {
 }  // namespace
 
 void UiGamePlay::FncLevelComplete() {
-  Show(Ui.Panels.GamePlay, false);
-  Show(Ui.Panels.Pause, false);
-  Show(Ui.Panels.LevelComplete, true);
+  tw::ShowObject(Ui.Panels.GamePlay, false);
+  tw::ShowObject(Ui.Panels.Pause, false);
+  tw::ShowObject(Ui.Panels.LevelComplete, true);
   if (tw::GameObject* sticker = Ui.OtherUi.NewRecordSticker.get())
     sticker->transform().SetLocalScale(sticker->transform().localScale() * 5.0f);
   OnEnableLevelComplete();
@@ -87,7 +84,7 @@ void UiGamePlay::OnEnableLevelComplete() {
   Write(Ui.Texts.MoneyInBank, tw::FormatInt(bank));
   // The level's background sounds stop and the crash plays.
   if (SoundController* s = SoundController::Static) {
-    Show(s->BgSoundsObj, false);
+    tw::ShowObject(s->BgSoundsObj, false);
     s->PlayCarCrashSound();
   }
 }

@@ -11,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 #include "race/FrontCheck.h"
+#include "race/LaneTargets.h"
 #include "race/LeftSIdeCheck.h"
 #include "race/RightSIdeCheck.h"
 
@@ -56,7 +57,6 @@ TW_COMPONENT(AICar) {
 
 namespace {
 
-constexpr const char* kTargetTags[4] = {"Target1", "Target2", "Target3", "Target4"};
 
 template <typename S>
 bool Reports(const std::vector<tw::Ref<S>>& sensors, bool S::*flag) {

@@ -9,6 +9,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "race/FrontCheck.h"
+#include "race/LaneTargets.h"
 #include "race/LeftSIdeCheck.h"
 #include "race/RightSIdeCheck.h"
 #include "shared/CarControllerState.h"
@@ -42,7 +43,6 @@ TW_COMPONENT(AICarMovement) {
 
 namespace {
 
-constexpr const char* kTargetTags[4] = {"Target1", "Target2", "Target3", "Target4"};
 constexpr int kLaneCount = 4;
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Fixture() { return tw::test::SourceDir() + "/tests/fixtures/app"; }
+std::string AppFixture() { return tw::test::SourceDir() + "/tests/fixtures/app"; }
 
 void ExpectOneLine(const tw::test::RunResult& r) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -61,7 +61,7 @@ TEST(OutsideFiles, ScreenshotAndTraceRefuseAnythingButAFileWithUsageStatus) {
     EXPECT_NE(shot.err.find("--screenshot " + t.path + ": "), std::string::npos) << shot.err;
     EXPECT_NE(shot.err.find(t.kind), std::string::npos) << shot.err;
     ExpectOneLine(shot);
-    auto trace = RunTorqway({"sim", "--content-dir", Fixture(), "--data-dir", h.dir.str(),
+    auto trace = RunTorqway({"sim", "--content-dir", AppFixture(), "--data-dir", h.dir.str(),
                              "--seconds", "0.1", "--trace", t.path});
     EXPECT_EQ(trace.status, 2);
     EXPECT_NE(trace.err.find("--trace " + t.path + ": "), std::string::npos) << trace.err;
@@ -80,7 +80,7 @@ TEST(OutsideFiles, TraceReplacesARegularFile) {
   tw::test::TempDir dir;
   const fs::path trace = dir.path() / "trace.csv";
   std::ofstream(trace) << "old contents that are longer than nothing\n";
-  auto r = RunTorqway({"sim", "--content-dir", Fixture(), "--data-dir", dir.str(), "--seconds",
+  auto r = RunTorqway({"sim", "--content-dir", AppFixture(), "--data-dir", dir.str(), "--seconds",
                        "0.1", "--trace", trace.string()});
   ASSERT_EQ(r.status, 0) << r.err;
   std::ifstream in(trace);
@@ -110,7 +110,7 @@ TEST(OutsideFiles, InputReadsOnlyRegularFilesUpToItsCap) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     auto r = RunTorqway(
-        {"sim", "--content-dir", Fixture(), "--data-dir", h.dir.str(), "--input", c.path});
+        {"sim", "--content-dir", AppFixture(), "--data-dir", h.dir.str(), "--input", c.path});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("torqway: " + c.path + ": "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;

@@ -10,7 +10,6 @@
 namespace tw::meshgen {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 // Height of the top contour at z (front and rear faces excluded), for parts that sit on it.
 float TopY(const CarDesign& d, float z) {

@@ -9,6 +9,8 @@
 
 namespace tw::meshgen {
 
+inline constexpr float kPi = 3.14159265358979f;
+
 using V3 = glm::vec3;
 
 class MeshData {

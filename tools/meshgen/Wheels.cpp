@@ -7,7 +7,6 @@
 namespace tw::meshgen {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kSides = 14;
 
 // A point at radius r and angle a (radians) in the wheel's plane, at axial position x.

@@ -132,4 +132,9 @@ class GameObject : public Object {
   std::vector<std::type_index> componentTypes_;
 };
 
+// Switches an authored object on or off; an empty reference (not authored, or gone) is left alone.
+inline void ShowObject(const Ref<GameObject>& o, bool on) {
+  if (GameObject* g = o.get()) g->SetActive(on);
+}
+
 }  // namespace tw

@@ -10,7 +10,6 @@
 namespace tw {
 
 // Game time sums float steps in double: a wait of 0.1 ends on the fifth 0.02 step.
-constexpr double kTimeEpsilon = 1e-5;
 
 // ---- routine waits: record what the routine waits for; the scheduler checks it each frame.
 

@@ -3,6 +3,10 @@
 
 namespace tw {
 
+// Times closer than this count as equal: timers and waits due "now" are not put off a frame by
+// rounding.
+inline constexpr double kTimeEpsilon = 1e-5;
+
 struct Time {
   float fixedDeltaTime = 0.02f;   // the physics step (a setting)
   float timeScale = 1.0f;         // 0 pauses physics, game-time timers, routines and tweens

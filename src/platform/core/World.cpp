@@ -13,7 +13,6 @@ namespace tw {
 namespace {
 World* g_current = nullptr;
 // Game time sums float steps in double: a delay of 0.1 falls due on the fifth 0.02 step.
-constexpr double kTimeEpsilon = 1e-5;
 
 template <typename Map>
 void IndexRemove(Map& m, const std::string& key, GameObject* o) {

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-DataFolder* g_current = nullptr;
+DataFolder* g_currentFolder = nullptr;
 
 void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
@@ -43,7 +43,7 @@ bool ReadAll(const fs::path& path, std::string_view name, std::size_t maxBytes, 
 }  // namespace
 
 DataFolder::~DataFolder() {
-  if (g_current == this) g_current = nullptr;
+  if (g_currentFolder == this) g_currentFolder = nullptr;
 }
 
 fs::path DataFolder::Resolve(std::string_view overrideDir, std::string& error) {
@@ -218,11 +218,11 @@ bool DataFolder::Delete(std::string_view name, std::string* error) const {
 }
 
 DataFolder& DataFolder::Current() {
-  if (g_current) return *g_current;
+  if (g_currentFolder) return *g_currentFolder;
   static DataFolder* unset = new DataFolder;  // never destroyed: safe from static destructors
   return *unset;
 }
 
-void DataFolder::SetCurrent(DataFolder* folder) { g_current = folder; }
+void DataFolder::SetCurrent(DataFolder* folder) { g_currentFolder = folder; }
 
 }  // namespace tw

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 3000;  // another process (the prefs tool) may hold the write lock
 
-PrefStore* g_current = nullptr;
+PrefStore* g_currentStore = nullptr;
 
 const char* const kCreateSql =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
@@ -651,7 +651,7 @@ struct PrefStore::Impl {
 PrefStore::PrefStore() : impl_(std::make_unique<Impl>()) { impl_->OpenMemory(); }
 
 PrefStore::~PrefStore() {
-  if (g_current == this) g_current = nullptr;
+  if (g_currentStore == this) g_currentStore = nullptr;
 }
 
 bool PrefStore::Open(const std::string& path, PrefDurability durability) {
@@ -836,12 +836,12 @@ std::vector<PrefEntry> PrefStore::List() const {
 }
 
 PrefStore& PrefStore::Current() {
-  if (g_current) return *g_current;
+  if (g_currentStore) return *g_currentStore;
   // Never destroyed, so calls from other static destructors at exit still find it.
   static PrefStore* fallback = new PrefStore;
   return *fallback;
 }
 
-void PrefStore::SetCurrent(PrefStore* store) { g_current = store; }
+void PrefStore::SetCurrent(PrefStore* store) { g_currentStore = store; }
 
 }  // namespace tw

@@ -14,7 +14,6 @@ namespace {
 
 // Game time sums float frame steps in double, as the World's timers do: a 0.5 s tween run by
 // 0.02 s frames ends on the 25th frame, not the 26th.
-constexpr double kTimeEpsilon = 1e-5;
 
 Vec3 Xyz(const Vec4& v) { return {v.x, v.y, v.z}; }
 

@@ -56,4 +56,9 @@ float BestFitPixelSize(const std::vector<std::string>& lines, Vec2 box, float mi
                        float maxPixels,
                        const std::function<Vec2(std::string_view, float)>& measure);
 
+// Recolours an authored text; an empty reference is left alone.
+inline void Recolour(const Ref<Text>& t, const Color& c) {
+  if (Text* text = t.get()) text->color = c;
+}
+
 }  // namespace tw

@@ -14,10 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Shot {
+struct NoticeShot {
   int w = 0, h = 0;
   std::vector<unsigned char> px;
-  explicit Shot(const std::string& path) {
+  explicit NoticeShot(const std::string& path) {
     int n = 0;
     unsigned char* p = stbi_load(path.c_str(), &w, &h, &n, 3);
     if (p) px.assign(p, p + static_cast<size_t>(w) * h * 3);
@@ -53,7 +53,7 @@ TEST(SaveNotice, AnUnwritableSaveIsShownOverEveryKindOfScene) {
     const auto said = r.err.find("progress will not be saved");
     ASSERT_NE(said, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("progress will not be saved", said + 1), std::string::npos) << r.err;
-    Shot with(badShot), without(goodShot);
+    NoticeShot with(badShot), without(goodShot);
     ASSERT_FALSE(with.px.empty());
     ASSERT_FALSE(without.px.empty());
     // The line of text is there, on a dark strip, and was not there before.

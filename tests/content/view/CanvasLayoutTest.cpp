@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/view/WindowSize.h"
 #include "ShippedContentSupport.h"
 #include "platform/content/Scenes.h"
 #include "platform/ui/Canvas.h"
@@ -20,10 +21,7 @@
 namespace content_test {
 namespace {
 
-struct Size {
-  int w, h;
-};
-constexpr Size kSizes[] = {{1280, 720}, {720, 1280}, {1920, 1080}};
+constexpr WindowSize kLayoutSizes[] = {{1280, 720}, {720, 1280}, {1920, 1080}};
 
 std::string PathOf(const tw::GameObject* o) {
   std::string p = o->name();
@@ -72,7 +70,7 @@ bool Overlap(const tw::Rect& a, const tw::Rect& b) {
 
 class SceneCanvases {
  public:
-  std::string Start(const std::string& scene, Size size) {
+  std::string Start(const std::string& scene, WindowSize size) {
     tw::PrefStore::SetCurrent(&prefs);
     tw::Resources::SetRoots(ShippedRoots());
     SO_MainManager::ResetInstance();
@@ -139,9 +137,9 @@ TEST(CanvasLayout, EveryPanelFitsTheWindowAndNothingShownTogetherOverlaps) {
   int checked = 0;
   for (const std::string& scene : scenes) {
     SceneCanvases s;
-    ASSERT_EQ(s.Start(scene, kSizes[0]), "") << scene;
+    ASSERT_EQ(s.Start(scene, kLayoutSizes[0]), "") << scene;
     s.ShowEverything();
-    for (const Size& size : kSizes) {
+    for (const WindowSize& size : kLayoutSizes) {
       SCOPED_TRACE(scene + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
       s.ui->SetScreenSize(tw::Vec2(size.w, size.h));
       s.ui->Layout();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "content/view/WindowSize.h"
 #include "GarageSupport.h"
 #include "ShippedContentSupport.h"
 #include "platform/render/Renderer.h"
@@ -16,10 +17,7 @@
 namespace content_test {
 namespace {
 
-struct Size {
-  int w, h;
-};
-constexpr Size kSizes[] = {{1280, 720}, {720, 1280}};
+constexpr WindowSize kGarageSizes[] = {{1280, 720}, {720, 1280}};
 
 std::string ShotDir() {
   const std::string dir = tw::test::BinaryDir() + "/garage-shots";
@@ -30,7 +28,7 @@ std::string ShotDir() {
 // The shipped garage with an offscreen renderer of one size.
 class GarageView {
  public:
-  std::string Start(Size s, int bank) {
+  std::string Start(WindowSize s, int bank) {
     shared::ResetClassWideState();
     tw::PrefStore::SetCurrent(&prefs);
     prefs.SetInt(Prefs::MoneyInBank, bank);
@@ -87,7 +85,7 @@ tw::Color Mean(const tw::PixelImage& img, float x0, float y0, float x1, float y1
 
 TEST(GarageView, EveryPageIsPhotographedAtBothWindowShapes) {
   const std::string dir = ShotDir();
-  for (const Size& s : kSizes)
+  for (const WindowSize& s : kGarageSizes)
     for (const GaragePage& page : GaragePages()) {
       SCOPED_TRACE(std::string(page.name) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
       GarageView v;
@@ -106,7 +104,7 @@ TEST(GarageView, EveryPageIsPhotographedAtBothWindowShapes) {
 // The first car stands red in the middle of the showroom; once a blue paint is bought for it, the
 // same place of the picture turns blue.
 TEST(GarageView, ABoughtPaintShowsOnTheShowroomCar) {
-  for (const Size& s : kSizes) {
+  for (const WindowSize& s : kGarageSizes) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     GarageView v;
     ASSERT_EQ(v.Start(s, 10000), "");

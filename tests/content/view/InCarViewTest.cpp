@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/view/WindowSize.h"
 #include "ShippedContentSupport.h"
 #include "platform/content/Scenes.h"
 #include "platform/render/Camera.h"
@@ -24,10 +25,7 @@ const tw::Color kBackdrop{1, 0, 1, 1};  // a colour no car has
 // At most this share of the view is the car itself.
 constexpr double kMaxCovered = 0.15;
 
-struct Size {
-  int w, h;
-};
-constexpr Size kSizes[] = {{1280, 720}, {720, 1280}};
+constexpr WindowSize kInCarSizes[] = {{1280, 720}, {720, 1280}};
 
 void OnLayer(tw::GameObject* o, int layer) {
   o->SetLayer(layer);
@@ -56,8 +54,8 @@ class InCarView {
     GamePlayController::trafficDisabled = true;
     tw::RenderOptions o;
     o.backend = tw::RenderBackend::Offscreen;
-    o.width = kSizes[0].w;
-    o.height = kSizes[0].h;
+    o.width = kInCarSizes[0].w;
+    o.height = kInCarSizes[0].h;
     o.qualityLevel = 1;  // no shadows: only coverage counts
     std::string error;
     renderer = tw::InstallRenderer(world, o, &error);
@@ -114,7 +112,7 @@ class InCarView {
     cam->clearFlags = tw::CameraClear::SolidColor;
     cam->backgroundColor = kBackdrop;
     std::vector<double> shares;
-    for (const Size& s : kSizes) {
+    for (const WindowSize& s : kInCarSizes) {
       renderer->SetResolution(s.w, s.h, false);
       world.StepFrame();
       tw::PixelImage img;
@@ -149,9 +147,9 @@ TEST(InCarView, TheCarCoversAModestShareOfTheViewInBothOrientations) {
       level = true;
       for (size_t i = 0; i < shares.size(); ++i) {
         std::printf("%-12s %-10s %4dx%-4d covered %4.1f %%\n", scene.c_str(), name.c_str(),
-                    kSizes[i].w, kSizes[i].h, shares[i] * 100);
+                    kInCarSizes[i].w, kInCarSizes[i].h, shares[i] * 100);
         EXPECT_LE(shares[i], kMaxCovered)
-            << scene << ", " << name << " at " << kSizes[i].w << "x" << kSizes[i].h;
+            << scene << ", " << name << " at " << kInCarSizes[i].w << "x" << kInCarSizes[i].h;
         EXPECT_GT(shares[i], 0.01) << scene << ", " << name << ": the hood is still in view";
       }
     }

@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "support/FileBytes.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
 #include "support/TestSupport.h"
@@ -49,11 +50,6 @@ class PrefStoreTest : public ::testing::Test {
   test::TempDir dir;
   std::vector<std::string> errors;
 };
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteFile(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -354,14 +350,14 @@ TEST_P(PrefStoreDamageTest, DamagedFileIsMovedAsideAndANewStoreStarts) {
   }  // closing checkpoints everything into the main file
   ASSERT_FALSE(fs::exists(DbPath() + "-wal"));
   GetParam().damage(DbPath());
-  const std::string damagedBytes = ReadFile(DbPath());
+  const std::string damagedBytes = tw::test::ReadFileBytes(DbPath());
 
   PrefStore s;
   EXPECT_TRUE(s.Open(DbPath()));
   EXPECT_TRUE(s.IsPersistent());
   auto aside = AsideFiles();
   ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(ReadFile(aside[0]), damagedBytes);  // kept as it was, for inspection
+  EXPECT_EQ(tw::test::ReadFileBytes(aside[0]), damagedBytes);  // kept as it was, for inspection
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(DbPath()), std::string::npos) << errors[0];
   EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
@@ -402,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"BadSchema",
                    [](const fs::path& p) {
                      // The stored table definition no longer matches its name.
-                     std::string bytes = ReadFile(p);
+                     std::string bytes = tw::test::ReadFileBytes(p);
                      auto at = bytes.find("TABLE prefs(");
                      ASSERT_NE(at, std::string::npos);
                      bytes.replace(at, 12, "TABLE xyzab(");
@@ -425,7 +421,7 @@ TEST_F(PrefStoreTest, UnwritableLocationFallsBackToMemory) {
     EXPECT_TRUE(s.SetInt("MoneyInBank", 42));
     EXPECT_EQ(s.GetInt("MoneyInBank"), 42);
   }
-  EXPECT_EQ(ReadFile(dir.path() / "file"), "x");
+  EXPECT_EQ(tw::test::ReadFileBytes(dir.path() / "file"), "x");
 }
 
 TEST_F(PrefStoreTest, FileFromANewerVersionIsLeftUntouched) {
@@ -435,7 +431,7 @@ TEST_F(PrefStoreTest, FileFromANewerVersionIsLeftUntouched) {
     s.SetInt("MoneyInBank", 99);
   }
   PatchFile(DbPath(), 60, std::string("\0\0\0\x07", 4));  // the header's user version
-  const std::string before = ReadFile(DbPath());
+  const std::string before = tw::test::ReadFileBytes(DbPath());
   PrefStore s;
   EXPECT_FALSE(s.Open(DbPath()));
   ASSERT_EQ(errors.size(), 1u);
@@ -444,7 +440,7 @@ TEST_F(PrefStoreTest, FileFromANewerVersionIsLeftUntouched) {
   EXPECT_EQ(s.GetInt("MoneyInBank"), 99);  // still readable from a copy in memory
   s.SetInt("MoneyInBank", 1);              // goes to memory, never over the newer file
   s.Close();
-  EXPECT_EQ(ReadFile(DbPath()), before);
+  EXPECT_EQ(tw::test::ReadFileBytes(DbPath()), before);
 }
 
 TEST_F(PrefStoreTest, CurrentIsAlwaysUsable) {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 
+#include "support/FileBytes.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefSalvage.h"
 #include "platform/prefs/PrefStore.h"
@@ -25,11 +26,6 @@ namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Runs `body` in a child process and returns its text: "" or "ok: <note>" for success, else
 // what went wrong. Lets a test drop privileges or mount a filesystem of its own.
@@ -112,7 +108,7 @@ class PrefTroubleTest : public ::testing::Test {
 
 TEST_F(PrefTroubleTest, ReadOnlyFolderShowsTheSaveAndSaysItWillNotBeSaved) {
   WriteSave(DbPath());
-  const std::string before = ReadFile(DbPath());
+  const std::string before = tw::test::ReadFileBytes(DbPath());
   ::chmod(dir.path().c_str(), 0755);
   std::string how;
   const std::string result = InChild([&]() -> std::string {
@@ -131,7 +127,7 @@ TEST_F(PrefTroubleTest, ReadOnlyFolderShowsTheSaveAndSaysItWillNotBeSaved) {
   });
   ::chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(result, "");
-  EXPECT_EQ(ReadFile(DbPath()), before);
+  EXPECT_EQ(tw::test::ReadFileBytes(DbPath()), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "files were left";
 }
 
@@ -242,7 +238,7 @@ TEST_F(PrefTroubleTest, AnotherProgramsDatabaseIsMovedAsideUntouched) {
     ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
-    const std::string before = ReadFile(DbPath());
+    const std::string before = tw::test::ReadFileBytes(DbPath());
     errors.clear();
     PrefStore s;
     EXPECT_TRUE(s.Open(DbPath()));
@@ -254,7 +250,7 @@ TEST_F(PrefTroubleTest, AnotherProgramsDatabaseIsMovedAsideUntouched) {
       if (e.path().filename().string().rfind("prefs.db.foreign-", 0) == 0)
         aside.push_back(e.path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadFile(aside[0]), before);
+    EXPECT_EQ(tw::test::ReadFileBytes(aside[0]), before);
   }
 }
 
@@ -301,7 +297,7 @@ TEST_F(PrefTroubleTest, LongValuesOnOverflowPagesAreSalvagedPastADamagedPage) {
       s.SetString("long" + std::to_string(100 + i),
                   std::string(9000 + i, static_cast<char>('a' + i % 26)));
   }
-  const std::string image = ReadFile(DbPath());
+  const std::string image = tw::test::ReadFileBytes(DbPath());
   const auto all = prefs::RowsFromPages(image, 2);
   ASSERT_EQ(all.size(), 40u);
   EXPECT_EQ(all[7].stringValue, std::string(9007, 'h'));

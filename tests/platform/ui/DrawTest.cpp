@@ -8,7 +8,7 @@
 
 using namespace tw;
 using tw::test::ExpectRect;
-using Kind = tw::test::RecordingDraw2D::Kind;
+using DrawKind = tw::test::RecordingDraw2D::Kind;
 
 class Drawing : public tw::test::UiFixture {
  protected:
@@ -122,7 +122,7 @@ TEST_F(Drawing, TextsDrawScaledStyledAndAligned) {
   Frame();
   ASSERT_EQ(draw.calls.size(), 1u);
   const auto& c = draw.calls[0];
-  EXPECT_EQ(c.kind, Kind::Text);
+  EXPECT_EQ(c.kind, DrawKind::Text);
   EXPECT_FLOAT_EQ(c.pixelSize, 40);
   EXPECT_EQ(c.align, TextAlign::Right);
   EXPECT_EQ(c.valign, TextVAlign::Middle);

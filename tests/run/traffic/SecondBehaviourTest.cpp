@@ -25,16 +25,16 @@ class FrontCheckStandIn : public tw::Component {
 namespace traffic_test {
 namespace {
 
-struct GapCase {
+struct NameGapCase {
   const char* templateName;
   float gap;
 };
-void PrintTo(const GapCase& c, std::ostream* os) { *os << c.templateName; }
+void PrintTo(const NameGapCase& c, std::ostream* os) { *os << c.templateName; }
 
-class NameGap : public TrafficTest, public ::testing::WithParamInterface<GapCase> {};
+class NameGap : public TrafficTest, public ::testing::WithParamInterface<NameGapCase> {};
 
 TEST_P(NameGap, TheCopysNameChoosesTheGapALaterFragmentWinning) {
-  const GapCase c = GetParam();
+  const NameGapCase c = GetParam();
   trafficCar* car = Spawn(
       {.name = c.templateName, .secondBehaviour = true, .customDelimiterInterval = 9}, {1, 0, 50});
   EXPECT_EQ(car->gameObject()->name(), std::string(c.templateName) + "(Clone)");
@@ -42,14 +42,14 @@ TEST_P(NameGap, TheCopysNameChoosesTheGapALaterFragmentWinning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fragments, NameGap,
-                         ::testing::Values(GapCase{"TrailerAttach_Red", 15},
-                                           GapCase{"SmallCar", 12}, GapCase{"SchoolBus", 15},
-                                           GapCase{"Police-Car", 11}, GapCase{"Pickup", 11.5f},
-                                           GapCase{"IceCreamtruck", 12}, GapCase{"DeliveryVan", 12},
-                                           GapCase{"DeliverySemi", 12.5f}, GapCase{"CityBus", 15},
-                                           GapCase{"Armored", 11}, GapCase{"Ambulance", 12},
-                                           GapCase{"PolicePickup", 11.5f}, GapCase{"Sedan", 9},
-                                           GapCase{"smallcar", 9}));
+                         ::testing::Values(NameGapCase{"TrailerAttach_Red", 15},
+                                           NameGapCase{"SmallCar", 12}, NameGapCase{"SchoolBus", 15},
+                                           NameGapCase{"Police-Car", 11}, NameGapCase{"Pickup", 11.5f},
+                                           NameGapCase{"IceCreamtruck", 12}, NameGapCase{"DeliveryVan", 12},
+                                           NameGapCase{"DeliverySemi", 12.5f}, NameGapCase{"CityBus", 15},
+                                           NameGapCase{"Armored", 11}, NameGapCase{"Ambulance", 12},
+                                           NameGapCase{"PolicePickup", 11.5f}, NameGapCase{"Sedan", 9},
+                                           NameGapCase{"smallcar", 9}));
 
 TEST_F(TrafficTest, TheFirstBehaviourKeepsItsAuthoredGapWhateverItsName) {
   trafficCar* car = Spawn({.name = "SchoolBus", .customDelimiterInterval = 9}, {1, 0, 50});
