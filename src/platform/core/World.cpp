@@ -393,11 +393,16 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
+  FindAllWithTag(tag, out);
+  return out;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
   auto it = byTag_.find(std::string(tag));
-  if (it == byTag_.end()) return out;
+  if (it == byTag_.end()) return;
   for (GameObject* g : it->second)
     if (g->activeInHierarchy_) out.push_back(g);
-  return out;
 }
 
 size_t World::CountWithTag(std::string_view tag) const {

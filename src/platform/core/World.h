@@ -71,6 +71,8 @@ class World {
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  // The same into `out` (cleared first), which keeps its storage from call to call.
+  void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
   size_t CountWithTag(std::string_view tag) const;
   // Any object (active or not) with this name; the first created.
   GameObject* FindIncludingInactive(std::string_view name) const;

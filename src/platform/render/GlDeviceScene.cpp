@@ -17,6 +17,14 @@ constexpr size_t kInstanceFloats = 25;  // model matrix (16) and normal matrix (
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 
 unsigned char ToByte(float v) { return static_cast<unsigned char>(Clamp01(v) * 255.0f + 0.5f); }
+
+// Sizes in steps of four: under 4 units (posts, trees), under 16 (cars, houses), under 64,
+// under 256 (road tiles), under 1024 (ground planes), larger.
+int SizeClass(float size) {
+  int c = 0;
+  for (float limit = 4; size >= limit && c < 5; limit *= 4) ++c;
+  return c;
+}
 }  // namespace
 
 GlDevice::GpuMesh* GlDevice::MeshFor(const Mesh& m) {
@@ -182,8 +190,13 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
     if (fade <= 0) continue;
     GpuMesh* g = MeshFor(*mesh);
     if (g->vertexCount == 0) continue;
-    const float depth =
-        glm::dot(r.entries[static_cast<size_t>(idx)].bounds.center - view.position, view.forward);
+    const Bounds& bounds = r.entries[static_cast<size_t>(idx)].bounds;
+    const float depth = glm::dot(bounds.center - view.position, view.forward);
+    const float size = 2.0f * std::max({bounds.extents.x, bounds.extents.y, bounds.extents.z});
+    const int sizeClass = SizeClass(size);
+    // How far the camera is from the box (0 inside it).
+    const float nearness =
+        glm::length(glm::max(glm::abs(view.position - bounds.center) - bounds.extents, Vec3(0)));
     for (int s = 0; s < mesh->submeshCount(); ++s) {
       Submesh sm = mesh->submesh(s);
       if (sm.indexCount == 0) continue;
@@ -194,16 +207,34 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
       int variant = 0;
       if (mat->lit) {
         variant |= kLitVariantLit;
-        if (mat->GetFloat("_Glossiness", 0.0f) > 0.001f) variant |= kLitVariantHighlight;
+        // The highlight's peak, as the shader works it out.
+        const float gloss = Clamp01(mat->GetFloat("_Glossiness", 0.0f));
+        const float peak = Lerp(0.04f, 0.9f, Clamp01(mat->GetFloat("_Metallic", 0.0f))) * gloss;
+        if (gloss > 0.001f && peak >= quality_.highlightFloor &&
+            !profile_.Skips(GlProfile::kHighlight))
+          variant |= kLitVariantHighlight;
       }
       if (mat->mainTexture) variant |= kLitVariantTextured;
       if (fade < 1) variant |= kLitVariantFaded;
-      DrawItem item{variant, mat,   g,     sm.firstIndex, sm.indexCount, idx, mr->castShadows,
-                    depth,   fade < 1 ? fade : 1.0f};
+      DrawItem item{sizeClass, nearness, variant,         mat,   g,
+                    sm.firstIndex, sm.indexCount, idx, mr->castShadows, depth,
+                    fade < 1 ? fade : 1.0f};
       (mat->blend == BlendMode::Opaque ? opaque_ : transparent_).push_back(item);
     }
   }
+  // Opaque items are drawn in an order that hides as many pixels as possible from the shading
+  // of what lies behind them (a software rasteriser's main cost): small things before large
+  // ones (cars, trees and posts stand in front of the road, the ground and the buildings far
+  // more often than behind them), and within a size the batch nearest the camera first (of
+  // stacked layers such as a road tile over a ground plane, the one the camera is inside or
+  // nearer to is the upper one). Items that share state stay together, so instances batch.
+  auto sameRun = [](const DrawItem& a, const DrawItem& b) {
+    return a.sizeClass == b.sizeClass && a.variant == b.variant && a.material == b.material &&
+           a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.castShadows == b.castShadows &&
+           a.fade == b.fade;
+  };
   std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.sizeClass != b.sizeClass) return a.sizeClass < b.sizeClass;
     if (a.variant != b.variant) return a.variant < b.variant;
     if (a.material != b.material) return a.material < b.material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -211,6 +242,26 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
     if (a.castShadows != b.castShadows) return a.castShadows < b.castShadows;
     return a.fade < b.fade;
   });
+  runs_.clear();
+  for (size_t k = 0; k < opaque_.size();) {
+    size_t j = k + 1;
+    float nearest = opaque_[k].nearness;
+    while (j < opaque_.size() && sameRun(opaque_[j], opaque_[k]))
+      nearest = std::min(nearest, opaque_[j++].nearness);
+    runs_.push_back({opaque_[k].sizeClass, nearest, k, j});
+    k = j;
+  }
+  // Ties keep the state order (a stable sort would take a buffer every frame).
+  std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+    if (a.sizeClass != b.sizeClass) return a.sizeClass < b.sizeClass;
+    if (a.nearest != b.nearest) return a.nearest < b.nearest;
+    return a.begin < b.begin;
+  });
+  ordered_.clear();
+  for (const Run& run : runs_)
+    ordered_.insert(ordered_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                    opaque_.begin() + static_cast<std::ptrdiff_t>(run.end));
+  opaque_.swap(ordered_);
   std::sort(transparent_.begin(), transparent_.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 }
@@ -453,7 +504,7 @@ void GlDevice::DrawCamera(const CameraView& view, const SceneLighting& l,
   const GLint vh = std::max(1, static_cast<GLint>(view.viewport.h * sy + 0.5f));
   const GLint vy = th - static_cast<GLint>(view.viewport.y * sy + 0.5f) - vh;
   auto bindTarget = [&] {
-    glBindFramebuffer(GL_FRAMEBUFFER, useSceneFbo_ ? sceneFbo_ : outFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, useSceneFbo_ ? sceneFbo_ : outTarget_);
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
@@ -462,7 +513,8 @@ void GlDevice::DrawCamera(const CameraView& view, const SceneLighting& l,
   CollectItems(view, visible, r);
   UploadInstances(r);
   Mat4 lightVP(1);
-  shadowActive_ = quality_.shadows && l.hasLight && l.lightShadows && !opaque_.empty();
+  shadowActive_ = quality_.shadows && l.hasLight && l.lightShadows && !opaque_.empty() &&
+                  !profile_.Skips(GlProfile::kShadows);
   if (shadowActive_) lightVP = ShadowPass(view, l);
 
   bindTarget();
@@ -501,22 +553,32 @@ void GlDevice::DrawCamera(const CameraView& view, const SceneLighting& l,
   passLighting_ = &l;
   passLightVP_ = lightVP;
   litVariant_ = -1;
-  frameVariantBits_ =
-      (shadowActive_ ? kLitVariantShadows : 0) | (Clamp(l.fogMode, 0, 3) << kLitVariantFogShift);
+  const int fog = profile_.Skips(GlProfile::kFog) ? 0 : Clamp(l.fogMode, 0, 3);
+  frameVariantBits_ = (shadowActive_ ? kLitVariantShadows : 0) | (fog << kLitVariantFogShift);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowActive_ ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
-  DrawItems(opaque_, 0, false);
-  if (cam.clearFlags == CameraClear::Sky && l.hasSettings) DrawSky(view, l, true);
-  if (!transparent_.empty()) {
+  profile_.Begin(0);
+  if (!profile_.Skips(GlProfile::kOpaque)) DrawItems(opaque_, 0, false);
+  profile_.End(0);
+  profile_.Begin(1);
+  if (cam.clearFlags == CameraClear::Sky && l.hasSettings && !profile_.Skips(GlProfile::kSky))
+    DrawSky(view, l, true);
+  profile_.End(1);
+  profile_.Begin(2);
+  if (!transparent_.empty() && !profile_.Skips(GlProfile::kTransparent)) {
     glDepthMask(GL_FALSE);
     DrawItems(transparent_, opaque_.size(), true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  profile_.End(2);
 
   BuildEffects(view, visible, r);
+  if (profile_.Skips(GlProfile::kEffects)) sprites_.clear();
+  profile_.Begin(3);
   FlushSprites(view.viewProjection, true);
+  profile_.End(3);
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
 }

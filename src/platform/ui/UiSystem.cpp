@@ -76,10 +76,15 @@ void UiSystem::Layout() {
     if (parent && parent->gameObject()->GetComponentInParent<Canvas>()) continue;
     sorted_.push_back(c);
   }
-  std::stable_sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
+  // Insertion sort: in place (a stable sort would take a buffer every frame) and there are
+  // only a few canvases.
+  auto before = [](const Canvas* a, const Canvas* b) {
     if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
     return a->creationOrder() < b->creationOrder();
-  });
+  };
+  for (size_t i = 1; i < sorted_.size(); ++i)
+    for (size_t j = i; j > 0 && before(sorted_[j], sorted_[j - 1]); --j)
+      std::swap(sorted_[j], sorted_[j - 1]);
   const Vec2 screen = screenSize();
   screenHeight_ = screen.y;
   for (Canvas* c : sorted_) {

@@ -48,6 +48,37 @@ inline constexpr int kLitVariantLit = 1, kLitVariantTextured = 2, kLitVariantHig
                      kLitVariantShadows = 8, kLitVariantFogShift = 4, kLitVariantFaded = 64;
 inline constexpr int kLitVariantCount = 128;
 
+// Developer switches for working out what a frame costs, read once from the environment:
+// TW_RENDER_PROFILE="skip=sky,overlay pixels" leaves the named parts out (opaque, sky,
+// transparent, effects, overlay, shadows, highlight, fog) and, with "pixels", logs every 300
+// frames how many pixels each pass wrote per frame, as a share of the screen.
+struct GlProfile {
+  enum Part : unsigned {
+    kOpaque = 1, kSky = 2, kTransparent = 4, kEffects = 8, kOverlay = 16, kShadows = 32,
+    kHighlight = 64, kFog = 128,
+  };
+  static constexpr int kCounted = 5;  // opaque, sky, transparent, effects, overlay
+  unsigned skip = 0;
+  bool pixels = false;
+  GLuint queries[kCounted] = {};
+  double written[kCounted] = {};
+  double screens = 0;
+  int frames = 0;
+  static GlProfile FromEnvironment();
+  bool Skips(Part p) const { return (skip & p) != 0; }
+  void Begin(int pass) const {
+    if (pixels) glBeginQuery(GL_SAMPLES_PASSED, queries[pass]);
+  }
+  void End(int pass) {
+    if (!pixels) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint n = 0;
+    glGetQueryObjectuiv(queries[pass], GL_QUERY_RESULT, &n);
+    written[pass] += n;
+  }
+  void EndFrame(int w, int h);
+};
+
 class GlDevice final : public GlBackend {
  public:
   GlDevice() = default;
@@ -63,12 +94,14 @@ class GlDevice final : public GlBackend {
   void SetFullscreen(bool on) override;
   bool IsFullscreen() const override;
 
-  void BeginFrame(const QualitySettings& q) override;
+  void BeginFrame(const QualitySettings& q, bool clearColor) override;
   void DrawCamera(const CameraView& view, const SceneLighting& lighting,
                   const std::vector<int>& visible, Renderer::Impl& r) override;
   void EndScene() override;
   void DrawOverlay(std::span<const Draw2DCommand> cmds, Renderer::Impl& r) override;
   void Present() override;
+  bool DrawsToWindow() const override { return windowDirect_; }
+  void SetCapture(bool on) override;
   std::optional<std::chrono::steady_clock::time_point> FirstPresented() const override {
     return firstPresented_;
   }
@@ -88,6 +121,8 @@ class GlDevice final : public GlBackend {
     GLuint id = 0;
   };
   struct DrawItem {
+    int sizeClass;    // opaque items draw small to large (see CollectItems)
+    float nearness;   // distance from the camera to the renderer's bounds
     int variant;
     const Material* material;
     GpuMesh* mesh;
@@ -96,6 +131,12 @@ class GlDevice final : public GlBackend {
     bool castShadows;
     float depth;
     float fade;  // the renderer's fade, below 1 only in the faded variant
+  };
+  // A stretch of opaque items that share state, placed as one in the draw order.
+  struct Run {
+    int sizeClass;
+    float nearest;
+    size_t begin, end;
   };
   struct SpriteBatch {
     GLuint texture;
@@ -152,7 +193,11 @@ class GlDevice final : public GlBackend {
   bool vsync_ = true;
   std::optional<std::chrono::steady_clock::time_point> firstPresented_;
 
-  // Render targets.
+  // Render targets. The output is the window's own framebuffer when it has a depth buffer
+  // (nothing to copy at present), else (offscreen, or capturing a window's frame) outFbo_.
+  bool windowDirect_ = false;
+  bool capturing_ = false;
+  GLuint outTarget_ = 0;
   int outW_ = 0, outH_ = 0, sceneW_ = 0, sceneH_ = 0, samples_ = 0, maxSamples_ = 0;
   float scale_ = 1;
   GLuint outFbo_ = 0, outColor_ = 0, outDepth_ = 0;
@@ -165,7 +210,7 @@ class GlDevice final : public GlBackend {
   QualitySettings quality_{};
 
   // Programs and shared objects.
-  GlProgram depth_, sky_, sprite_;
+  GlProgram depth_, sky_, sprite_, solid_;
   GlProgram litVariants_[kLitVariantCount];
   GlProgram* lit_ = nullptr;  // the variant in use
   int litVariant_ = -1;
@@ -188,13 +233,15 @@ class GlDevice final : public GlBackend {
   long frame_ = 0;
 
   // Per-camera scratch, kept between frames.
-  std::vector<DrawItem> opaque_, transparent_;
+  std::vector<DrawItem> opaque_, transparent_, ordered_;
+  std::vector<Run> runs_;
   std::vector<float> instanceData_;
   std::vector<SpriteVertex> sprites_;
   std::vector<SpriteBatch> spriteBatches_;
   std::vector<TextEngine::Placed> placed_;
   std::vector<TextRun> runScratch_;
   FrameStats* stats_ = nullptr;
+  GlProfile profile_;
   const Material* boundMaterial_ = nullptr;
   unsigned boundMaterialRevision_ = 0;
   bool shadowActive_ = false;

@@ -1,0 +1,131 @@
+// A headless step (one frame of `torqway sim`) of every level of the build list, driven by the
+// autosteer driver at full throttle round traffic, measured once the traffic has filled up:
+// the cost of a step, the multiple of real time it allows, and the heap allocations per step,
+// over all steps and over the steady ones (no object made or destroyed in them). A crash ends
+// the stretch being timed; the level is loaded again off the clock. Prints figures only.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "run/GamePlayController.h"
+#include "shared/CarControllerState.h"
+#include "support/AllocationCounter.h"
+#include "support/HeadlessGame.h"
+
+namespace {
+
+constexpr int kWarmSteps = 750;  // 15 s: the traffic reaches its limit
+
+struct Level {
+  std::unique_ptr<tw::test::HeadlessGame> game;
+  std::string error;
+  void Start(const std::string& scene, unsigned long long seed) {
+    game = std::make_unique<tw::test::HeadlessGame>(TW_SOURCE_DIR "/content",
+                                                    TW_BINARY_DIR "/generated", seed);
+    error = game->Load(scene);
+    if (error.empty()) error = game->Apply({"controls 1", "accel on", "autosteer on"});
+    for (int i = 0; i < kWarmSteps && error.empty(); ++i) game->world().StepFrame();
+  }
+  bool Driving() const { return !shared::CarController.hasCrashed && !GamePlayController::isGameEnded; }
+};
+
+void BM_LevelStep(benchmark::State& state, const std::string& scene) {
+  Level level;
+  unsigned long long seed = 1;
+  level.Start(scene, seed);
+  if (!level.error.empty()) {
+    state.SkipWithError(level.error.c_str());
+    return;
+  }
+  long steps = 0, allocs = 0, steadySteps = 0, steadyAllocs = 0;
+  for (auto _ : state) {
+    if (!level.Driving()) {
+      state.PauseTiming();
+      level.Start(scene, ++seed);
+      state.ResumeTiming();
+      if (!level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        break;
+      }
+    }
+    tw::World& w = level.game->world();
+    const size_t objects = w.objectCount(), components = w.liveComponents().size();
+    const long before = tw::test::AllocationCount();
+    w.StepFrame();
+    const long made = tw::test::AllocationCount() - before;
+    ++steps;
+    allocs += made;
+    if (w.objectCount() == objects && w.liveComponents().size() == components) {
+      ++steadySteps;
+      steadyAllocs += made;
+    }
+  }
+  const double n = static_cast<double>(std::max(1L, steps));
+  state.counters["allocs_per_step"] = static_cast<double>(allocs) / n;
+  state.counters["allocs_per_steady_step"] =
+      static_cast<double>(steadyAllocs) / static_cast<double>(std::max(1L, steadySteps));
+  state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(0.02 * static_cast<double>(steps), benchmark::Counter::kIsRate);
+}
+
+// The levels: scenes of the build list whose objects include a run controller once loaded.
+std::vector<std::string> Levels() {
+  std::ifstream in(TW_SOURCE_DIR "/content/scenes.json");
+  nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+  std::vector<std::string> out;
+  if (!list.is_object() || !list["scenes"].is_array()) return out;
+  for (const auto& s : list["scenes"]) {
+    if (!s.is_string()) continue;
+    tw::test::HeadlessGame game(TW_SOURCE_DIR "/content", TW_BINARY_DIR "/generated", 1);
+    if (game.Load(s.get<std::string>()).empty() &&
+        game.world().FindObjectOfType<GamePlayController>())
+      out.push_back(s.get<std::string>());
+  }
+  return out;
+}
+
+}  // namespace
+
+// LEVEL_BENCH_TRACE=SCENE: writes where the allocations of ten steady steps of that level come
+// from (call stacks on standard error), then exits.
+int TraceSteadySteps(const std::string& scene) {
+  Level level;
+  level.Start(scene, 1);
+  if (!level.error.empty()) {
+    std::fprintf(stderr, "%s\n", level.error.c_str());
+    return 1;
+  }
+  tw::World& w = level.game->world();
+  for (int traced = 0, tries = 0; traced < 10 && tries < 5000 && level.Driving(); ++tries) {
+    const size_t objects = w.objectCount(), components = w.liveComponents().size();
+    const long before = tw::test::AllocationCount();
+    tw::test::TraceNextAllocations(200);
+    std::fprintf(stderr, "---- step\n");
+    w.StepFrame();
+    tw::test::TraceNextAllocations(0);
+    const bool steady = w.objectCount() == objects && w.liveComponents().size() == components;
+    std::fprintf(stderr, "---- end of step: %ld allocations, %s\n", tw::test::AllocationCount() - before,
+                 steady ? "steady" : "objects came or went");
+    traced += steady;
+  }
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (const char* scene = std::getenv("LEVEL_BENCH_TRACE")) return TraceSteadySteps(scene);
+  for (const std::string& scene : Levels())
+    benchmark::RegisterBenchmark(("BM_LevelStep/" + scene).c_str(), BM_LevelStep, scene)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(2.0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
