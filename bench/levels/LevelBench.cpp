@@ -1,8 +1,9 @@
 // A headless step (one frame of `torqway sim`) of every level of the build list, driven by the
 // autosteer driver at full throttle round traffic, measured once the traffic has filled up:
 // the cost of a step, the multiple of real time it allows, and the heap allocations per step,
-// over all steps and over the steady ones (no object made or destroyed in them). A crash ends
-// the stretch being timed; the level is loaded again off the clock. Prints figures only.
+// over all steps and over the steady ones (nothing made or destroyed in them or in the step
+// before, where new objects' start hooks run). A crash ends the stretch being timed; the level
+// is loaded again off the clock. Prints figures only.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -44,10 +45,12 @@ void BM_LevelStep(benchmark::State& state, const std::string& scene) {
     return;
   }
   long steps = 0, allocs = 0, steadySteps = 0, steadyAllocs = 0;
+  bool changedBefore = true;
   for (auto _ : state) {
     if (!level.Driving()) {
       state.PauseTiming();
       level.Start(scene, ++seed);
+      changedBefore = true;
       state.ResumeTiming();
       if (!level.error.empty()) {
         state.SkipWithError(level.error.c_str());
@@ -56,15 +59,19 @@ void BM_LevelStep(benchmark::State& state, const std::string& scene) {
     }
     tw::World& w = level.game->world();
     const size_t objects = w.objectCount(), components = w.liveComponents().size();
+    const unsigned long births = tw::Object::madeCount();
     const long before = tw::test::AllocationCount();
     w.StepFrame();
     const long made = tw::test::AllocationCount() - before;
     ++steps;
     allocs += made;
-    if (w.objectCount() == objects && w.liveComponents().size() == components) {
+    const bool changed = w.objectCount() != objects || w.liveComponents().size() != components ||
+                         tw::Object::madeCount() != births;
+    if (!changed && !changedBefore) {
       ++steadySteps;
       steadyAllocs += made;
     }
+    changedBefore = changed;
   }
   const double n = static_cast<double>(std::max(1L, steps));
   state.counters["allocs_per_step"] = static_cast<double>(allocs) / n;
@@ -93,8 +100,9 @@ std::vector<std::string> Levels() {
 
 }  // namespace
 
-// LEVEL_BENCH_TRACE=SCENE: writes where the allocations of ten steady steps of that level come
-// from (call stacks on standard error), then exits.
+// LEVEL_BENCH_TRACE=SCENE: writes where the allocations of that level's steps come from (call
+// stacks on standard error, each step marked steady or not) until ten steady steps have
+// allocated or 3000 steps have run, then exits.
 int TraceSteadySteps(const std::string& scene) {
   Level level;
   level.Start(scene, 1);
@@ -103,17 +111,23 @@ int TraceSteadySteps(const std::string& scene) {
     return 1;
   }
   tw::World& w = level.game->world();
-  for (int traced = 0, tries = 0; traced < 10 && tries < 5000 && level.Driving(); ++tries) {
+  // Ten steady steps that allocate, or as many as 3000 steps show.
+  bool changedBefore = true;
+  for (int traced = 0, tries = 0; traced < 10 && tries < 3000 && level.Driving(); ++tries) {
     const size_t objects = w.objectCount(), components = w.liveComponents().size();
+    const unsigned long births = tw::Object::madeCount();
     const long before = tw::test::AllocationCount();
     tw::test::TraceNextAllocations(200);
     std::fprintf(stderr, "---- step\n");
     w.StepFrame();
     tw::test::TraceNextAllocations(0);
-    const bool steady = w.objectCount() == objects && w.liveComponents().size() == components;
+    const bool changed = w.objectCount() != objects || w.liveComponents().size() != components ||
+                         tw::Object::madeCount() != births;
+    const bool steady = !changed && !changedBefore;
+    changedBefore = changed;
     std::fprintf(stderr, "---- end of step: %ld allocations, %s\n", tw::test::AllocationCount() - before,
                  steady ? "steady" : "objects came or went");
-    traced += steady;
+    traced += steady && tw::test::AllocationCount() - before > 0;
   }
   return 0;
 }

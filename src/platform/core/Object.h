@@ -2,6 +2,7 @@
 // reads as empty once its target has been destroyed.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -9,10 +10,14 @@ namespace tw {
 
 class Object {
  public:
-  Object() : token_(std::make_shared<Object*>(this)) {}
+  Object() : token_(std::make_shared<Object*>(this)) { Births().fetch_add(1, std::memory_order_relaxed); }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() { *token_ = nullptr; }
+
+  // Objects of any kind (scene objects, components, materials, meshes) made in this process so
+  // far: tests tell a step that made something from a steady one by it.
+  static unsigned long madeCount() { return Births().load(std::memory_order_relaxed); }
 
   // True once the object has been destroyed (its Refs then read as empty).
   bool IsDestroyed() const { return *token_ == nullptr; }
@@ -22,6 +27,10 @@ class Object {
   void MarkDestroyed() { *token_ = nullptr; }
 
  private:
+  static std::atomic<unsigned long>& Births() {
+    static std::atomic<unsigned long> n{0};
+    return n;
+  }
   std::shared_ptr<Object*> token_;
 };
 

@@ -3,6 +3,7 @@
 // One World is current at a time (World::Current()); tests make their own.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -188,7 +189,15 @@ class World {
   std::vector<Component*> live_;      // creation order; nullptr where destroyed
   // The components whose type overrides each per-step hook (creation order; nullptr holes).
   std::vector<Component*> stepHooks_, frameHooks_, lateHooks_;
-  std::vector<Component*> pendingStart_;
+  std::vector<Component*> pendingStart_, startKeep_;
+  std::vector<Ref<Component>> startRefs_;  // RunPendingStarts' list, storage kept
+  // ApplyActiveChange's lists, one set per nesting level (a deque: growing it moves none).
+  struct ActiveScratch {
+    std::vector<std::pair<GameObject*, bool>> changed;
+    std::vector<Ref<Component>> components;
+  };
+  std::deque<ActiveScratch> activeScratch_;
+  size_t activeDepth_ = 0;
   std::unordered_map<std::string, std::vector<GameObject*>> byName_, byTag_;
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
   std::vector<Ref<Object>> toDestroy_;
