@@ -82,6 +82,18 @@ void BM_LevelStep(benchmark::State& state, const std::string& scene) {
       benchmark::Counter(0.02 * static_cast<double>(steps), benchmark::Counter::kIsRate);
 }
 
+// The canvas layout alone (the pointer pass's share of a headless step), on the level's HUD.
+void BM_UiLayout(benchmark::State& state, const std::string& scene) {
+  Level level;
+  level.Start(scene, 1);
+  tw::UiSystem* ui = level.game ? level.game->world().service<tw::UiSystem>() : nullptr;
+  if (!level.error.empty() || !ui) {
+    state.SkipWithError(level.error.empty() ? "no UI" : level.error.c_str());
+    return;
+  }
+  for (auto _ : state) ui->Layout();
+}
+
 // The levels: scenes of the build list whose objects include a run controller once loaded.
 std::vector<std::string> Levels() {
   std::ifstream in(TW_SOURCE_DIR "/content/scenes.json");
@@ -138,6 +150,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_LevelStep/" + scene).c_str(), BM_LevelStep, scene)
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(2.0);
+  for (const std::string& scene : Levels())
+    benchmark::RegisterBenchmark(("BM_UiLayout/" + scene).c_str(), BM_UiLayout, scene)
+        ->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

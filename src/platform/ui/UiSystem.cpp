@@ -64,6 +64,15 @@ bool UiSystem::GroupsAllowInteraction(const GameObject* o) {
 // ---------------------------------------------------------------------------------------------
 // Layout
 
+// Whether an object above this one holds a canvas (any, enabled or not, as long as it is not
+// being destroyed).
+static bool HasCanvasAbove(const GameObject& o) {
+  for (Transform* t = o.transform().parent(); t; t = t->parent())
+    for (auto& c : t->gameObject()->components())
+      if (UiBehaviour* b = c->AsUiBehaviour(); b && b->AsCanvas() && !c->destroyPending()) return true;
+  return false;
+}
+
 void UiSystem::Layout() {
   items_.clear();
   sorted_.clear();
@@ -72,8 +81,7 @@ void UiSystem::Layout() {
     Canvas* c = r.get();
     if (!c->isActiveAndEnabled()) continue;
     // A canvas inside another canvas is laid out as part of it.
-    Transform* parent = c->transform().parent();
-    if (parent && parent->gameObject()->GetComponentInParent<Canvas>()) continue;
+    if (HasCanvasAbove(*c->gameObject())) continue;
     sorted_.push_back(c);
   }
   // Insertion sort: in place (a stable sort would take a buffer every frame) and there are
