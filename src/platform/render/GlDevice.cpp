@@ -219,8 +219,9 @@ void GlProfile::EndFrame(int w, int h) {
   if (++frames < 300) return;
   const double s = std::max(1.0, screens);
   Log::Info("render profile: pixels written per frame, in screens: opaque {:.2f} sky {:.2f} "
-            "transparent {:.2f} effects {:.2f} overlay {:.2f}",
-            written[0] / s, written[1] / s, written[2] / s, written[3] / s, written[4] / s);
+            "transparent {:.2f} effects {:.2f} overlay {:.2f} shadow map {:.2f}",
+            written[0] / s, written[1] / s, written[2] / s, written[3] / s, written[4] / s,
+            written[5] / s);
   for (double& v : written) v = 0;
   screens = 0;
   frames = 0;

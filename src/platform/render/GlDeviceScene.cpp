@@ -25,6 +25,13 @@ int SizeClass(float size) {
   for (float limit = 4; size >= limit && c < 5; limit *= 4) ++c;
   return c;
 }
+
+// Distances from the camera in steps of four: under 20 units, under 80, under 320, beyond.
+int DistanceBand(float distance) {
+  int b = 0;
+  for (float limit = 20; distance >= limit && b < 3; limit *= 4) ++b;
+  return b;
+}
 }  // namespace
 
 GlDevice::GpuMesh* GlDevice::MeshFor(const Mesh& m) {
@@ -216,7 +223,7 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
       }
       if (mat->mainTexture) variant |= kLitVariantTextured;
       if (fade < 1) variant |= kLitVariantFaded;
-      DrawItem item{sizeClass, nearness, variant,         mat,   g,
+      DrawItem item{sizeClass, DistanceBand(nearness), nearness, variant, mat, g,
                     sm.firstIndex, sm.indexCount, idx, mr->castShadows, depth,
                     fade < 1 ? fade : 1.0f};
       (mat->blend == BlendMode::Opaque ? opaque_ : transparent_).push_back(item);
@@ -225,22 +232,28 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
   // Opaque items are drawn in an order that hides as many pixels as possible from the shading
   // of what lies behind them (a software rasteriser's main cost): small things before large
   // ones (cars, trees and posts stand in front of the road, the ground and the buildings far
-  // more often than behind them), and within a size the batch nearest the camera first (of
-  // stacked layers such as a road tile over a ground plane, the one the camera is inside or
-  // nearer to is the upper one). Items that share state stay together, so instances batch.
+  // more often than behind them), and within a size near before far, in bands of distance
+  // (a row of houses hides the ones behind it) and within a band the batch nearest the camera
+  // first (of stacked layers such as a road tile over a ground plane, the one the camera is
+  // inside or nearer to is the upper one). Items that share state and band stay together, so
+  // instances batch, nearest first.
   auto sameRun = [](const DrawItem& a, const DrawItem& b) {
-    return a.sizeClass == b.sizeClass && a.variant == b.variant && a.material == b.material &&
+    return a.sizeClass == b.sizeClass && a.band == b.band && a.variant == b.variant &&
+           a.material == b.material &&
            a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.castShadows == b.castShadows &&
            a.fade == b.fade;
   };
   std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.sizeClass != b.sizeClass) return a.sizeClass < b.sizeClass;
+    if (a.band != b.band) return a.band < b.band;
     if (a.variant != b.variant) return a.variant < b.variant;
     if (a.material != b.material) return a.material < b.material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
     if (a.castShadows != b.castShadows) return a.castShadows < b.castShadows;
-    return a.fade < b.fade;
+    if (a.fade != b.fade) return a.fade < b.fade;
+    // Instances of one draw are drawn in order: the nearest first.
+    return a.nearness < b.nearness;
   });
   runs_.clear();
   for (size_t k = 0; k < opaque_.size();) {
@@ -248,12 +261,13 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
     float nearest = opaque_[k].nearness;
     while (j < opaque_.size() && sameRun(opaque_[j], opaque_[k]))
       nearest = std::min(nearest, opaque_[j++].nearness);
-    runs_.push_back({opaque_[k].sizeClass, nearest, k, j});
+    runs_.push_back({opaque_[k].sizeClass, opaque_[k].band, nearest, k, j});
     k = j;
   }
   // Ties keep the state order (a stable sort would take a buffer every frame).
   std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
     if (a.sizeClass != b.sizeClass) return a.sizeClass < b.sizeClass;
+    if (a.band != b.band) return a.band < b.band;
     if (a.nearest != b.nearest) return a.nearest < b.nearest;
     return a.begin < b.begin;
   });
@@ -374,6 +388,7 @@ Mat4 GlDevice::ShadowPass(const CameraView& view, const SceneLighting& l) {
   glDisable(GL_CULL_FACE);
   glUseProgram(depth_.id);
   glUniformMatrix4fv(depth_.lightViewProj, 1, GL_FALSE, &lightVP[0][0]);
+  profile_.Begin(5);
   const GpuMesh* bound = nullptr;
   for (size_t k = 0; k < opaque_.size();) {
     size_t j = k + 1;
@@ -396,6 +411,7 @@ Mat4 GlDevice::ShadowPass(const CameraView& view, const SceneLighting& l) {
     }
     k = j;
   }
+  profile_.End(5);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return lightVP;
 }

@@ -51,13 +51,14 @@ inline constexpr int kLitVariantCount = 128;
 // Developer switches for working out what a frame costs, read once from the environment:
 // TW_RENDER_PROFILE="skip=sky,overlay pixels" leaves the named parts out (opaque, sky,
 // transparent, effects, overlay, shadows, highlight, fog) and, with "pixels", logs every 300
-// frames how many pixels each pass wrote per frame, as a share of the screen.
+// frames how many pixels each pass wrote per frame, as a share of the screen (the shadow map's
+// texels too).
 struct GlProfile {
   enum Part : unsigned {
     kOpaque = 1, kSky = 2, kTransparent = 4, kEffects = 8, kOverlay = 16, kShadows = 32,
     kHighlight = 64, kFog = 128,
   };
-  static constexpr int kCounted = 5;  // opaque, sky, transparent, effects, overlay
+  static constexpr int kCounted = 6;  // opaque, sky, transparent, effects, overlay, shadow map
   unsigned skip = 0;
   bool pixels = false;
   GLuint queries[kCounted] = {};
@@ -122,6 +123,7 @@ class GlDevice final : public GlBackend {
   };
   struct DrawItem {
     int sizeClass;    // opaque items draw small to large (see CollectItems)
+    int band;         // then near to far
     float nearness;   // distance from the camera to the renderer's bounds
     int variant;
     const Material* material;
@@ -134,7 +136,7 @@ class GlDevice final : public GlBackend {
   };
   // A stretch of opaque items that share state, placed as one in the draw order.
   struct Run {
-    int sizeClass;
+    int sizeClass, band;
     float nearest;
     size_t begin, end;
   };
