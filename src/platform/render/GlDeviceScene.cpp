@@ -204,6 +204,7 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
     // How far the camera is from the box (0 inside it).
     const float nearness =
         glm::length(glm::max(glm::abs(view.position - bounds.center) - bounds.extents, Vec3(0)));
+    const bool receivesShadows = shadowActive_ && InShadowMap(bounds);
     for (int s = 0; s < mesh->submeshCount(); ++s) {
       Submesh sm = mesh->submesh(s);
       if (sm.indexCount == 0) continue;
@@ -223,6 +224,8 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
       }
       if (mat->mainTexture) variant |= kLitVariantTextured;
       if (fade < 1) variant |= kLitVariantFaded;
+      // Only what the shadow map reaches looks a shadow up: everything else is lit in any case.
+      if (receivesShadows && mat->lit) variant |= kLitVariantShadows;
       DrawItem item{sizeClass, DistanceBand(nearness), nearness, variant, mat, g,
                     sm.firstIndex, sm.indexCount, idx, mr->castShadows, depth,
                     fade < 1 ? fade : 1.0f};
@@ -340,7 +343,38 @@ void GlDevice::DrawSky(const CameraView& view, const SceneLighting& l, bool afte
   ++stats_->drawCalls;
 }
 
-Mat4 GlDevice::ShadowPass(const CameraView& view, const SceneLighting& l) {
+Mat4 GlDevice::LightViewProjection(const CameraView& view, const SceneLighting& l) const {
+  const int size = std::max(256, quality_.shadowMapSize);
+  // The map covers a square region ahead of the camera, where shadows are noticed.
+  const float reach = std::min(80.0f, quality_.drawDistance);
+  const float radius = reach * 0.6f;
+  Vec3 center = view.position + view.forward * (reach * 0.4f);
+  const Vec3 dir = glm::normalize(l.lightDirection);
+  const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 lightView = glm::lookAtLH(center - dir * 150.0f, center, up);
+  // Snap the centre to whole texels so the shadow edges do not crawl as the camera moves.
+  const float texel = 2.0f * radius / static_cast<float>(size);
+  Vec4 lc = lightView * Vec4(center, 1);
+  Vec3 shift(std::round(lc.x / texel) * texel - lc.x, std::round(lc.y / texel) * texel - lc.y, 0);
+  lightView = glm::translate(Mat4(1), shift) * lightView;
+  const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 1.0f, 300.0f);
+  return lightProj * lightView;
+}
+
+bool GlDevice::InShadowMap(const Bounds& b) const {
+  // The box's extent in the light's clip space: the centre moved, the half sizes through the
+  // absolute matrix.
+  const Mat4& m = passLightVP_;
+  const Vec4 c = m * Vec4(b.center, 1.0f);
+  for (int axis = 0; axis < 2; ++axis) {
+    const float reach = std::fabs(m[0][axis]) * b.extents.x + std::fabs(m[1][axis]) * b.extents.y +
+                        std::fabs(m[2][axis]) * b.extents.z;
+    if (c[axis] - reach > 1.0f || c[axis] + reach < -1.0f) return false;
+  }
+  return true;
+}
+
+void GlDevice::ShadowPass(const Mat4& lightVP) {
   const int size = std::max(256, quality_.shadowMapSize);
   if (shadowSize_ != size) {
     if (!shadowTex_) glGenTextures(1, &shadowTex_);
@@ -362,21 +396,6 @@ Mat4 GlDevice::ShadowPass(const CameraView& view, const SceneLighting& l) {
     glReadBuffer(GL_NONE);
     shadowSize_ = size;
   }
-  // The map covers a square region ahead of the camera, where shadows are noticed.
-  const float reach = std::min(80.0f, quality_.drawDistance);
-  const float radius = reach * 0.6f;
-  Vec3 center = view.position + view.forward * (reach * 0.4f);
-  const Vec3 dir = glm::normalize(l.lightDirection);
-  const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  Mat4 lightView = glm::lookAtLH(center - dir * 150.0f, center, up);
-  // Snap the centre to whole texels so the shadow edges do not crawl as the camera moves.
-  const float texel = 2.0f * radius / static_cast<float>(size);
-  Vec4 lc = lightView * Vec4(center, 1);
-  Vec3 shift(std::round(lc.x / texel) * texel - lc.x, std::round(lc.y / texel) * texel - lc.y, 0);
-  lightView = glm::translate(Mat4(1), shift) * lightView;
-  const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 1.0f, 300.0f);
-  const Mat4 lightVP = lightProj * lightView;
-
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
@@ -413,7 +432,6 @@ Mat4 GlDevice::ShadowPass(const CameraView& view, const SceneLighting& l) {
   }
   profile_.End(5);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  return lightVP;
 }
 
 void GlDevice::ApplyMaterial(const Material& m) {
@@ -469,7 +487,7 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, size_t base, bool t
     size_t j = k + 1;
     while (j < items.size() && items[j].material == it.material && items[j].mesh == it.mesh &&
            items[j].firstIndex == it.firstIndex && items[j].indexCount == it.indexCount &&
-           items[j].fade == it.fade)
+           items[j].fade == it.fade && items[j].variant == it.variant)
       ++j;
     if (transparent && it.material->blend != blend) {
       blend = it.material->blend;
@@ -526,12 +544,17 @@ void GlDevice::DrawCamera(const CameraView& view, const SceneLighting& l,
     glEnable(GL_SCISSOR_TEST);
   };
 
+  shadowActive_ = quality_.shadows && l.hasLight && l.lightShadows &&
+                  !profile_.Skips(GlProfile::kShadows);
+  passLightVP_ = shadowActive_ ? LightViewProjection(view, l) : Mat4(1);
   CollectItems(view, visible, r);
   UploadInstances(r);
-  Mat4 lightVP(1);
-  shadowActive_ = quality_.shadows && l.hasLight && l.lightShadows && !opaque_.empty() &&
-                  !profile_.Skips(GlProfile::kShadows);
-  if (shadowActive_) lightVP = ShadowPass(view, l);
+  if (shadowActive_ && opaque_.empty()) {
+    // Nothing casts: no map is drawn, so nothing may look one up.
+    shadowActive_ = false;
+    for (DrawItem& t : transparent_) t.variant &= ~kLitVariantShadows;
+  }
+  if (shadowActive_) ShadowPass(passLightVP_);
 
   bindTarget();
   const Camera& cam = *view.camera;
@@ -567,10 +590,9 @@ void GlDevice::DrawCamera(const CameraView& view, const SceneLighting& l,
   ++passStamp_;
   passView_ = &view;
   passLighting_ = &l;
-  passLightVP_ = lightVP;
   litVariant_ = -1;
   const int fog = profile_.Skips(GlProfile::kFog) ? 0 : Clamp(l.fogMode, 0, 3);
-  frameVariantBits_ = (shadowActive_ ? kLitVariantShadows : 0) | (fog << kLitVariantFogShift);
+  frameVariantBits_ = fog << kLitVariantFogShift;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowActive_ ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);

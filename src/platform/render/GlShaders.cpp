@@ -49,11 +49,14 @@ out vec3 vDirect;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
-#if defined(LIT) && (defined(SHADOWS) || defined(HIGHLIGHT))
+#if defined(LIT) && defined(HIGHLIGHT)
 out float vDiffuse;
 #endif
 #ifdef SHADOWS
-out vec4 vShadowPos;
+// Where the pixel falls in the shadow map (0..1) and its biased depth there: the light's
+// projection is orthographic and the bias follows the diffuse term, so all of it is linear
+// across a triangle.
+out vec3 vShadowCoord;
 #endif
 #ifdef HIGHLIGHT
 out vec3 vWorldPos;
@@ -81,7 +84,7 @@ void main() {
 #else
   shade += direct;
 #endif
-#if defined(SHADOWS) || defined(HIGHLIGHT)
+#ifdef HIGHLIGHT
   vDiffuse = diffuse;
 #endif
 #ifdef HIGHLIGHT
@@ -95,8 +98,9 @@ void main() {
   vUv = aUv * uUvST.xy + uUvST.zw;
 #endif
   vShade = vec4(shade, base.a);
-#ifdef SHADOWS
-  vShadowPos = uLightViewProj * wp;
+#if defined(LIT) && defined(SHADOWS)
+  vec3 lp = (uLightViewProj * wp).xyz * 0.5 + 0.5;
+  vShadowCoord = vec3(lp.xy, lp.z - (0.0015 + 0.003 * (1.0 - diffuse)));
 #endif
   float depth = dot(wp.xyz - uCameraPos, uCameraForward);
 #if FOG == 1
@@ -122,11 +126,11 @@ in vec2 vUv;
 uniform sampler2D uTex;
 uniform vec3 uEmission;
 #endif
-#if defined(LIT) && (defined(SHADOWS) || defined(HIGHLIGHT))
+#if defined(LIT) && defined(HIGHLIGHT)
 in float vDiffuse;
 #endif
-#ifdef SHADOWS
-in vec4 vShadowPos;
+#if defined(LIT) && defined(SHADOWS)
+in vec3 vShadowCoord;
 uniform sampler2DShadow uShadowMap;
 #endif
 #ifdef HIGHLIGHT
@@ -154,12 +158,11 @@ uniform float uFade;
 const float kPattern[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
                                      3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
 #endif
-#ifdef SHADOWS
+#if defined(LIT) && defined(SHADOWS)
 float Shadow() {
-  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-  float bias = 0.0015 + 0.003 * (1.0 - vDiffuse);
+  vec3 p = vShadowCoord;
   // One lookup: the map's linear filtering already compares four texels.
-  float s = texture(uShadowMap, vec3(p.xy, p.z - bias));
+  float s = texture(uShadowMap, p);
   // Outside the map: lit.
   vec2 outside = step(vec2(1.0), p.xy) + step(p.xy, vec2(0.0));
   return max(s, min(1.0, outside.x + outside.y + step(1.0, p.z)));

@@ -169,7 +169,11 @@ class GlDevice final : public GlBackend {
   void UploadInstances(Renderer::Impl& r);
   void BindInstanceAttribs(size_t firstInstance);
   void DrawSky(const CameraView& view, const SceneLighting& lighting, bool afterGeometry);
-  Mat4 ShadowPass(const CameraView& view, const SceneLighting& lighting);
+  // The light's view and projection onto the shadow map, which covers a square ahead of the
+  // camera; whether a box may lie in that square (passLightVP_ set).
+  Mat4 LightViewProjection(const CameraView& view, const SceneLighting& lighting) const;
+  bool InShadowMap(const Bounds& b) const;
+  void ShadowPass(const Mat4& lightVP);
   void DrawItems(const std::vector<DrawItem>& items, size_t firstInstanceBase, bool transparent);
   void ApplyMaterial(const Material& m);
   void SweepCaches();
@@ -217,7 +221,7 @@ class GlDevice final : public GlBackend {
   GlProgram* lit_ = nullptr;  // the variant in use
   int litVariant_ = -1;
   unsigned passStamp_ = 0;
-  int frameVariantBits_ = 0;  // shadows and fog of the current pass
+  int frameVariantBits_ = 0;  // fog of the current pass
   const CameraView* passView_ = nullptr;
   const SceneLighting* passLighting_ = nullptr;
   Mat4 passLightVP_{1};
