@@ -39,6 +39,11 @@ function(tw_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} tw_testsupport GTest::gtest GTest::gtest_main)
+  # Test code needs little optimisation: the game's libraries keep theirs. The headers every test
+  # file reads are compiled once per program.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <functional> <map> <memory> <string>
+    <vector> "${CMAKE_SOURCE_DIR}/src/platform/core/World.h")
   if(T_WHOLE)
     tw_link_whole(${name} ${T_WHOLE})
   endif()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need; only those missing.
+# Installs the Debian packages the build, the game, the tests and the fuzz targets (clang and
+# libFuzzer) need; only those missing.
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config ccache git
@@ -7,6 +8,7 @@ pkgs=(
   libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
   libstb-dev libfreetype-dev fonts-dejavu-core libglm-dev libfmt-dev
   googletest libgtest-dev libbenchmark-dev
+  clang-14 libfuzzer-14-dev
   xvfb xauth xdotool imagemagick sox time bc
 )
 missing=()

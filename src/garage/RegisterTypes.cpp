@@ -7,6 +7,9 @@ void RegisterGarageTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  TW_REGISTER(AudioHandlerEnums);
+  TW_REGISTER(AudioHandler);
+  TW_REGISTER(AudioManager);
   TW_REGISTER(ClassButtons);
   TW_REGISTER(ClassEnableDisableGos);
   TW_REGISTER(ClassOtherUi);
@@ -16,9 +19,20 @@ void RegisterGarageTypes() {
   TW_REGISTER(ClassUi);
   TW_REGISTER(EnableDisablePointsEnum);
   TW_REGISTER(GoEnableDisableHandler);
-  TW_REGISTER(LevelPicker);
   TW_REGISTER(ButtonHandlerEnums);
   TW_REGISTER(UiButtonHandler);
   TW_REGISTER(TweenbuttonsEnum);
   TW_REGISTER(tweens);
+  TW_REGISTER(UiMainMenuEnums);
+  TW_REGISTER(UiMainMenuRecords);
+  TW_REGISTER(UiMainMenu);
+  TW_REGISTER(GarageSimHooks);
+  TW_REGISTER(UiVehicleColor);
+  TW_REGISTER(UiVehicleWheel);
+  TW_REGISTER(UiManager);
+  TW_REGISTER(SO_GameLinks);
+  TW_REGISTER(MainMenuNew);
+  TW_REGISTER(ShowroomPlatformRotate);
+  TW_REGISTER(DragMenuScript);
+  TW_REGISTER(MouseDrag);
 }

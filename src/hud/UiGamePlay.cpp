@@ -18,10 +18,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "shared/AccelerationIndicatorState.h"
+#include "shared/AudioManagerState.h"
 #include "shared/CarControllerState.h"
 #include "shared/GamePlayControllerState.h"
 #include "shared/UiGamePlayState.h"
 #include "shared/carCameraState.h"
+#include "state/Prefs.h"
 #include "state/SO_MainManager.h"
 #include "vehicle/AccelerationIndicator.h"
 #include "vehicle/CarController.h"
@@ -159,6 +161,8 @@ void UiGamePlay::OnStart() {
   // after the run controller's and the in-world buttons', which subscribe when enabled.
   gameEndedHandler_ =
       shared::CarController.gameEnded.Add([this](tw::Object*) { FncLevelFailed(); }, this);
+  // The saved effects and music volumes on every source of the scene's audio manager.
+  shared::CheckAudioSettings();
 }
 
 void UiGamePlay::OnDestroyed() {
@@ -179,11 +183,11 @@ void UiGamePlay::OnFrame() {
 
 void UiGamePlay::OnEnableTutorial() {
   tw::PrefStore& prefs = tw::PrefStore::Current();
-  const int shown = prefs.GetInt("TutorialShowTimes", 0);
+  const int shown = prefs.GetInt(Prefs::TutorialShowTimes, 0);
   if (shown > 2)
     Show(Ui.Panels.Tutorial, false);
   else
-    prefs.SetInt("TutorialShowTimes", shown + 1);
+    prefs.SetInt(Prefs::TutorialShowTimes, shown + 1);
 }
 
 void UiGamePlay::StartTutorial() {

@@ -128,6 +128,7 @@ class UiGamePlay final : public tw::Component {
   void TweenSelectionPanel(const tw::Vec3& localPosition);
   tw::Ref<CarController> _carControllerScript;
   bool paidRun_ = false;       // this run's cash is in the bank
+  bool newRecord_ = false;     // and its score, a new best, with it
   long long shownScore_ = -1;  // what GamePlayScore shows; -1 before the first write
   int gameEndedHandler_ = 0;
 };

@@ -10,6 +10,8 @@
 #include "platform/ui/Text.h"
 #include "shared/CarControllerState.h"
 #include "shared/GamePlayControllerState.h"
+#include "state/Cash.h"
+#include "state/Prefs.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SoundController.h"
 
@@ -54,27 +56,36 @@ void UiGamePlay::FncLevelComplete() {
 }
 
 void UiGamePlay::OnEnableLevelComplete() {
-  // 1. Off-screen until the results are in.
+  // The tally's buttons wait off-screen until the results are in.
   if (tw::GameObject* replay = Ui.Buttons.Replay.get())
     replay->transform().Translate(tw::Vec3(4000, 0, 0));
   if (tw::GameObject* menu = Ui.Buttons.MainMenu.get())
     menu->transform().Translate(tw::Vec3(-4000, 0, 0));
-  // 2 to 4.
+  // The rows start from zero and count up one after another.
   Write(Ui.Texts.TotalCashEarned, "0");
   Write(Ui.Texts.ResultDistance, "0");
   Write(Ui.Texts.ResultOverTakes, "0");
   Invoke("StartDistanceCount", 0.8f);
   Redden(world(), Ui.Texts.TotalCashEarned, 1.2f);
-  // 5. Paid once per HUD: a second call for the same run must not pay it again.
+  // The run's cash goes into the bank at once, once per HUD: a second call for the same run must
+  // not pay it again. A new best score is stored in the same transaction as the payout (the
+  // sticker shows it later): a kill between two separate writes would keep the cash and lose the
+  // record.
   tw::PrefStore& prefs = tw::PrefStore::Current();
-  int bank = prefs.GetInt("MoneyInBank", 0);
+  int bank = prefs.GetInt(Prefs::MoneyInBank, 0);
   if (!paidRun_) {
-    bank += shared::GamePlayController.totalCash;
-    prefs.SetInt("MoneyInBank", bank);
+    bank = Cash::Add(bank, shared::GamePlayController.totalCash, "the bank");
+    const std::string key = Prefs::HighScore(world().activeSceneName());
+    const float score = shared::GamePlayController.finalScore;
+    newRecord_ = score > static_cast<float>(prefs.GetInt(key, 0));
+    if (newRecord_)
+      prefs.SetInts({{Prefs::MoneyInBank, bank}, {key, Cash::FromReal(score, "the high score")}});
+    else
+      prefs.SetInt(Prefs::MoneyInBank, bank);
     paidRun_ = true;
   }
   Write(Ui.Texts.MoneyInBank, tw::FormatInt(bank));
-  // 6.
+  // The level's background sounds stop and the crash plays.
   if (SoundController* s = SoundController::Static) {
     Show(s->BgSoundsObj, false);
     s->PlayCarCrashSound();
@@ -82,12 +93,9 @@ void UiGamePlay::OnEnableLevelComplete() {
 }
 
 void UiGamePlay::StartDistanceCount() {
-  // 1. Each scene name (the " 1" variants too) keeps its own best.
-  tw::PrefStore& prefs = tw::PrefStore::Current();
-  const std::string key = world().activeSceneName() + "HighScore";
+  // A new best, stored with the payout, shows its sticker.
   const float score = shared::GamePlayController.finalScore;
-  if (score > static_cast<float>(prefs.GetInt(key, 0))) {
-    prefs.SetInt(key, static_cast<int>(score));
+  if (newRecord_) {
     if (tw::GameObject* sticker = Ui.OtherUi.NewRecordSticker.get()) {
       sticker->SetActive(true);
       tw::tween::ScaleTo(sticker, newRecardStickerOrgScale, 0.5f)
@@ -95,7 +103,7 @@ void UiGamePlay::StartDistanceCount() {
           .Easing(tw::Ease::OutQuad);
     }
   }
-  // 2 to 6.
+  // The score and the distance with their cash, then the next row after a beat.
   Write(Ui.Texts.ResultScore, tw::FormatFixed(score, 0));
   const std::string distance = tw::FormatFixed(shared::GamePlayController.distanceTravelled, 2) + "Km";
   Write(Ui.Texts.Distance, distance);

@@ -140,22 +140,27 @@ void AutoSteer::OnPhysicsStep() {
   cars_.clear();
   seen_.swap(lastSeen_);
   seen_.clear();
-  world().FindAllWithTag("trafficCar", traffic_);
-  for (tw::GameObject* g : traffic_) {
-    const tw::Vec3 q = g->transform().position();
-    seen_.emplace_back(g, q);
-    if (q.z - p.z > kLookAhead || q.z - p.z < -kLengthClearance) continue;
-    // Motion as measured (lane changes, braking and hits bend it away from the car's own speed
-    // value); a car seen for the first time uses that value.
-    tw::Vec3 u(0, 0, 0);
-    auto it = std::find_if(lastSeen_.begin(), lastSeen_.end(),
-                           [g](const auto& seen) { return seen.first == g; });
-    if (it != lastSeen_.end()) {
-      u = (q - it->second) / step;
-    } else if (const trafficCar* t = g->GetComponent<trafficCar>()) {
-      u.z = t->speed / 40 / step;  // traffic moves speed / 40 per step
+  // The traffic, then a race's opponents (a level without a race has none).
+  for (const char* tag : {"trafficCar", "opponents"}) {
+    world().FindAllWithTag(tag, traffic_);
+    for (tw::GameObject* g : traffic_) {
+      const tw::Vec3 q = g->transform().position();
+      seen_.emplace_back(g, q);
+      if (q.z - p.z > kLookAhead || q.z - p.z < -kLengthClearance) continue;
+      // Motion as measured (lane changes, braking and hits bend it away from the car's own
+      // speed value); a car seen for the first time uses that value, or its body's velocity.
+      tw::Vec3 u(0, 0, 0);
+      auto it = std::find_if(lastSeen_.begin(), lastSeen_.end(),
+                             [g](const auto& seen) { return seen.first == g; });
+      if (it != lastSeen_.end()) {
+        u = (q - it->second) / step;
+      } else if (const trafficCar* t = g->GetComponent<trafficCar>()) {
+        u.z = t->speed / 40 / step;  // traffic moves speed / 40 per step
+      } else if (const tw::Rigidbody* b = g->GetComponent<tw::Rigidbody>()) {
+        u = b->velocity();
+      }
+      cars_.push_back({q.x, u.x, q.z - p.z, v.z - u.z});
     }
-    cars_.push_back({q.x, u.x, q.z - p.z, v.z - u.z});
   }
   if (--stepsToPlan_ <= 0 || target_ < 0) {
     stepsToPlan_ = kStepsPerPlan;

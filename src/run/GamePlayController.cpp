@@ -16,7 +16,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Text.h"
+#include "run/SO_LevelLayout.h"
 #include "shared/CarControllerState.h"
+#include "state/Cash.h"
 #include "state/SO_PlayerVehicles.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SoundController.h"
@@ -58,26 +60,6 @@ TW_COMPONENT(GamePlayController) {
 
 namespace {
 
-// Lane bounds and start x of a level; each name also stands for its " 1" variant.
-struct LevelPlacement {
-  std::string_view scene;
-  float xLimitLeft, xLimitRight, xStart;
-};
-constexpr LevelPlacement kLevels[] = {
-    {"S2_Highway", 268.328f, 274.563f, 271.5f}, {"S2_City", -89.683f, -82.957f, -86.447f},
-    {"S2_Desert", -2.9f, 3.1f, 0.21f},          {"S2_Japan", -3.0f, 3.25f, 0.21f},
-    {"S2_Snow", -3.0f, 3.25f, 0.21f},
-};
-
-const LevelPlacement* FindLevel(std::string_view scene) {
-  for (const LevelPlacement& l : kLevels)
-    if (scene == l.scene ||
-        (scene.size() == l.scene.size() + 2 && scene.substr(0, l.scene.size()) == l.scene &&
-         scene.substr(l.scene.size()) == " 1"))
-      return &l;
-  return nullptr;
-}
-
 constexpr tw::Color kHighSpeedColor{24 / 255.0f, 200 / 255.0f, 24 / 255.0f, 1};
 constexpr tw::Color kNormalColor{218 / 255.0f, 184 / 255.0f, 42 / 255.0f, 1};
 
@@ -107,11 +89,11 @@ void GamePlayController::OnDisabled() {
 }
 
 void GamePlayController::OnStart() {
-  // 1.
+  // The click sound of the in-world buttons; templates of the previous scene can go.
   if (tw::GameObject* click = world().FindWithTag("ClickSound"))
     clickSound = click->GetComponent<tw::AudioSource>();
   tw::Resources::UnloadUnused();
-  // 2, 3.
+  // The placeholder car goes and the run's totals start afresh.
   trafficCarDistance = 120;
   if (tw::GameObject* placeholder = playerObj.get()) {
     // Switched off first so that it takes no physics step before the end-of-frame destruction.
@@ -124,15 +106,15 @@ void GamePlayController::OnStart() {
   totalHighSpeed = 0;
   totalOvertakes = 0;
   distTraveled = 0;
-  // 4 to 6.
+  // The selected car replaces the placeholder, placed for this level, the camera on it.
   PlaceSelectedCar();
   if (!playerObj) return;  // already reported: a run without a car has no traffic either
-  // 7, 8.
+  // Nine traffic cars ahead before the spawner starts.
   if (CanSpawnTraffic()) {
     nextCarSpawnIndex = world().random().Range(0, static_cast<int>(trafficCars.size()));
     for (int i = 0; i < 9; ++i) SpawnCarsOnGameStart();
   }
-  // 9.
+  // The checkpoint wall, moved ahead at every checkpoint.
   if (tw::GameObject* wall = tw::Resources::LoadTemplate("checkpointWall"))
     checkpointWall = world().Instantiate(*wall);
   else
@@ -163,7 +145,14 @@ void GamePlayController::PlaceSelectedCar() {
 }
 
 void GamePlayController::PlaceForLevel(const std::string& scene) {
-  const LevelPlacement* level = FindLevel(scene);
+  SO_LevelLayout* layout = SO_LevelLayout::Instance();
+  if (!layout) {
+    tw::Log::Error("{}: the level layout SO_LevelLayout is missing; the car keeps the previous "
+                   "run's lane bounds",
+                   name());
+    return;
+  }
+  const ClassLevelPlacement* level = layout->Find(scene);
   if (!level) return;  // another scene keeps the previous run's values
   shared::CarController.yStart = playerObj->transform().localPosition().y;
   shared::CarController.xLimitLeft = level->xLimitLeft;
@@ -266,13 +255,13 @@ void GamePlayController::OnGameStart() {
 // ---- every physics step
 
 int GamePlayController::CheckpointRewardFor(float v) {
-  return v > 10 ? static_cast<int>(v * 20) : 100;
+  return v > 10 ? Cash::FromReal(static_cast<double>(v) * 20, "the checkpoint reward") : 100;
 }
 
 void GamePlayController::OnPhysicsStep() {
   const float dt = world().time().deltaTime;
   const float v = shared::CarController.actualSpeed;
-  // 1.
+  // The distance of this run, 0 once it has ended.
   if (isGameEnded) {
     distTraveled = 0;
     SetText(gameOverTxt, "GAME OVER :(");
@@ -282,14 +271,12 @@ void GamePlayController::OnPhysicsStep() {
         1000.0;
     distanceTravelled = distTraveled;
   }
-  // 2.
   if (!shared::CarController.hasCrashed) UpdateCheckpoints(v, dt);
-  // 3.
+  // The spawn rate follows the car's speed.
   ActualCarspeed = v;
   SpawnsPerSecond = SpawnsPerSecondFor(v, SpawnsPerSecond);
-  // 4. Per step, not scaled by the step length: the fixed step is part of the tuning.
+  // Score per step, not scaled by the step length: the fixed step is part of the tuning.
   if (v > 5) finalScore += highSpeedBonusCounter > 0 ? v / 15 * 2 : v / 15;
-  // 5 to 7.
   UpdateTexts(v, dt);
 }
 
@@ -297,7 +284,7 @@ void GamePlayController::UpdateCheckpoints(float v, float dt) {
   if (distTraveled - checkpointOffset >= 0) {
     checkpointReward = CheckpointRewardFor(v);
     checkpointOffset += 2;
-    checkpointsCash += checkpointReward;
+    checkpointsCash = Cash::Add(checkpointsCash, checkpointReward, "the checkpoints' cash");
     canGiveCheckpoint = true;
     checkpointsCount += 1;
     if (SoundController* sounds = SoundController::Static) sounds->PlayCheckpointSound();
@@ -341,7 +328,7 @@ void GamePlayController::UpdateTexts(float v, float dt) {
   UiGamePlay* hud = uiGamePlayScript();
   ClsTexts* texts = hud ? &hud->Ui.Texts : nullptr;
   ClsPanels* panels = hud ? &hud->Ui.Panels : nullptr;
-  // 5.
+  // Speed, distance and score texts, in the world and on the HUD.
   SetText(speedText, shared::CarController.testDisplay);
   SetText(speedTextOut, shared::CarController.testDisplay);
   if (texts) SetText(texts->Speed, shared::CarController.testDisplay);
@@ -352,14 +339,14 @@ void GamePlayController::UpdateTexts(float v, float dt) {
   const std::string score = tw::FormatInt(static_cast<long long>(finalScore));
   SetText(scoreText, score);
   SetText(scoreTextOut, score);
-  // 6.
+  // The overtake combo shows from two overtakes on.
   const bool combo = shared::CarController.overtakesCounter >= 2;
   SetActive(OvertakesUi, combo);
   if (panels) SetActive(panels->ComboOvertakes, combo);
   const std::string counter = combo ? tw::FormatInt(shared::CarController.overtakesCounter) : "";
   SetText(overtakesText, counter);
   if (texts) SetText(texts->OverTakes, counter);
-  // 7.
+  // High speed (above 10) turns the texts green and counts the streak and its total.
   const bool high = v > 10;
   const tw::Color& colour = high ? kHighSpeedColor : kNormalColor;
   SetColor(speedText, colour);
@@ -386,12 +373,13 @@ void GamePlayController::UpdateTexts(float v, float dt) {
 void GamePlayController::onGameEnd() {
   // A second end notification in the same run would price an already zeroed distance.
   if (alreadySetEndScoreStats) return;
-  distanceCash = static_cast<int>(distTraveled * 100);
-  highSpeedCash = static_cast<int>(totalHighSpeed * 5);
-  overtakesCash = static_cast<int>(totalOvertakes * 10);
+  distanceCash = Cash::FromReal(distTraveled * 100, "the distance cash");
+  highSpeedCash = Cash::FromReal(totalHighSpeed * 5, "the high-speed cash");
+  overtakesCash = Cash::FromReal(totalOvertakes * 10, "the overtakes cash");
   // The sum is truncated before doubling, so the total can exceed twice the parts by up to 4.
-  totalCash = 2 * (static_cast<int>(totalOvertakes * 10 + distTraveled * 100 + totalHighSpeed * 5) +
-                   checkpointsCash);
+  const long long parts = Cash::FromReal(totalOvertakes * 10 + distTraveled * 100 + totalHighSpeed * 5,
+                                         "the run's cash");
+  totalCash = Cash::Saturate(2 * (parts + checkpointsCash), "the run's total cash");
   alreadySetEndScoreStats = true;
   SetActive(inGameUI, false);
   CancelInvoke();

@@ -11,6 +11,8 @@ void RegisterRunTypes() {
   TW_REGISTER(ChangeLanes);
   TW_REGISTER(Destroyer);
   TW_REGISTER(GamePlayController);
+  TW_REGISTER(ClassLevelPlacement);
+  TW_REGISTER(SO_LevelLayout);
   TW_REGISTER(RunSimHooks);
   TW_REGISTER(CarCustomOffset);
   TW_REGISTER(TrafficHeightCorrector);

@@ -15,6 +15,13 @@ void ResetClassWideState() {
   ShowroomPlatformRotate = ShowroomPlatformRotateState{};
   MouseDrag = MouseDragState{};
   menuCarWheels = menuCarWheelsState{};
+  UiLoading = UiLoadingState{};
+  MainMenuNew = MainMenuNewState{};
+  levelSelection = levelSelectionState{};
+  carSelection = carSelectionState{};
+  AudioManager = AudioManagerState{};
+  AdsController = AdsControllerState{};
+  FinishRace = FinishRaceState{};
 }
 
 }  // namespace shared

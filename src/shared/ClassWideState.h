@@ -2,15 +2,22 @@
 #pragma once
 
 #include "shared/AccelerationIndicatorState.h"
+#include "shared/AdsControllerState.h"
+#include "shared/AudioManagerState.h"
 #include "shared/Buttons_Br_AccState.h"
 #include "shared/CarControllerState.h"
+#include "shared/FinishRaceState.h"
 #include "shared/GamePlayControllerState.h"
+#include "shared/MainMenuNewState.h"
 #include "shared/MouseDragState.h"
 #include "shared/ShowroomPlatformRotateState.h"
 #include "shared/UIControlState.h"
 #include "shared/UiGamePlayState.h"
+#include "shared/UiLoadingState.h"
 #include "shared/UiMainMenuState.h"
 #include "shared/carCameraState.h"
+#include "shared/carSelectionState.h"
+#include "shared/levelSelectionState.h"
 #include "shared/menuCarWheelsState.h"
 
 namespace shared {

@@ -1,6 +1,9 @@
 // Names of the fixed preference keys and of the UI canvases (each constant's value is its name).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 struct Prefs {
   static constexpr const char* FirstGameRun = "FirstGameRun";
   static constexpr const char* MoneyInBank = "MoneyInBank";
@@ -12,6 +15,8 @@ struct Prefs {
   static constexpr const char* QualityLevel = "QualityLevel";
   static constexpr const char* SfxVolume = "SfxVolume";
   static constexpr const char* MusicVolume = "MusicVolume";
+  // A level scene's best score; each scene name (the " 1" variants too) keeps its own.
+  static std::string HighScore(std::string_view scene) { return std::string(scene) + "HighScore"; }
 };
 
 struct Canvases {

@@ -2,15 +2,16 @@
 #include "state/SO_MainManager.h"
 
 #include "platform/content/Resources.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
 #include "state/Prefs.h"
 #include "state/SO_PlayerVehicles.h"
 
 TW_COMPONENT(SO_MainManager) {
-  t.Field("ControlType", &SO_MainManager::ControlType);
-  t.Field("QualityLevel", &SO_MainManager::QualityLevel);
-  t.Field("SfxVolume", &SO_MainManager::SfxVolume);
-  t.Field("MusicVolume", &SO_MainManager::MusicVolume);
+  t.Field("ControlType", &SO_MainManager::ControlType).Range(0, 2);  // ControlTypes
+  t.Field("QualityLevel", &SO_MainManager::QualityLevel).Range(0, 3);  // QualityLevels
+  t.Field("SfxVolume", &SO_MainManager::SfxVolume).Range(0, 1);
+  t.Field("MusicVolume", &SO_MainManager::MusicVolume).Range(0, 1);
   t.Method("FncAwake", &SO_MainManager::FncAwake);
   t.Method("FncStart", &SO_MainManager::FncStart);
   t.Method("FncOnExit", &SO_MainManager::FncOnExit);
@@ -41,6 +42,12 @@ void SO_MainManager::FirstGameRun() {
   auto& prefs = tw::PrefStore::Current();
   if (prefs.GetInt(Prefs::FirstGameRun, 0) != 0) return;
   prefs.SetInt(Prefs::FirstGameRun, 1);
+  // A save that already holds a bank has had its first run: only its "FirstGameRun" key is gone
+  // (a damaged save salvaged without it), and a reset would throw away all the rest.
+  if (prefs.HasKey(Prefs::MoneyInBank)) {
+    tw::Log::Error("settings: the save holds a bank but no \"FirstGameRun\"; keeping it as it is");
+    return;
+  }
   FncResetData();
 }
 

@@ -7,30 +7,38 @@
 #include "platform/prefs/PrefStore.h"
 #include "state/Prefs.h"
 
+namespace {
+// What the catalogue's content may hold: stat levels are percentages, prices stay far below the
+// int range so that sums of them cannot wrap, and selections index short lists.
+constexpr double kMaxStat = 100;
+constexpr double kMaxPrice = 100000000;
+constexpr double kMaxIndex = 10000;
+}  // namespace
+
 TW_RECORD(ClassColors) {
   t.Field("Name", &ClassColors::Name);
   t.Field("VehicleColor", &ClassColors::VehicleColor);
   t.Field("AssociatedMaterial", &ClassColors::AssociatedMaterial);
-  t.Field("Price", &ClassColors::Price);
+  t.Field("Price", &ClassColors::Price).Range(0, kMaxPrice);
   t.Field("Unlocked", &ClassColors::Unlocked);
 }
 
 TW_COMPONENT(SO_Colors) {
   t.Field("ClsColors", &SO_Colors::ClsColors);
-  t.Field("CurColorId", &SO_Colors::CurColorId);
+  t.Field("CurColorId", &SO_Colors::CurColorId).Range(0, kMaxIndex);
 }
 
 TW_RECORD(ClassWheels) {
   t.Field("Name", &ClassWheels::Name);
   t.Field("GO_Wheel", &ClassWheels::GO_Wheel);
   t.Field("WheelImage", &ClassWheels::WheelImage);
-  t.Field("Price", &ClassWheels::Price);
+  t.Field("Price", &ClassWheels::Price).Range(0, kMaxPrice);
   t.Field("Unlocked", &ClassWheels::Unlocked);
 }
 
 TW_COMPONENT(SO_Wheels) {
   t.Field("ClsWheels", &SO_Wheels::ClsWheels);
-  t.Field("CurWheelsId", &SO_Wheels::CurWheelsId);
+  t.Field("CurWheelsId", &SO_Wheels::CurWheelsId).Range(0, kMaxIndex);
   t.Method("GetWheelNames", &SO_Wheels::GetWheelNames);
 }
 
@@ -38,23 +46,23 @@ TW_RECORD(ClassCars) {
   t.Field("PlayerCar", &ClassCars::PlayerCar);
   t.Field("SO_VehicleColors", &ClassCars::SO_VehicleColors);
   t.Field("SO_VehicleWheels", &ClassCars::SO_VehicleWheels);
-  t.Field("MinSpeed", &ClassCars::MinSpeed);
-  t.Field("CurSpeed", &ClassCars::CurSpeed);
-  t.Field("MaxSpeed", &ClassCars::MaxSpeed);
-  t.Field("MinHandling", &ClassCars::MinHandling);
-  t.Field("CurHandling", &ClassCars::CurHandling);
-  t.Field("MaxHandling", &ClassCars::MaxHandling);
-  t.Field("MinBraking", &ClassCars::MinBraking);
-  t.Field("CurBraking", &ClassCars::CurBraking);
-  t.Field("MaxBraking", &ClassCars::MaxBraking);
+  t.Field("MinSpeed", &ClassCars::MinSpeed).Range(0, kMaxStat);
+  t.Field("CurSpeed", &ClassCars::CurSpeed).Range(0, kMaxStat);
+  t.Field("MaxSpeed", &ClassCars::MaxSpeed).Range(0, kMaxStat);
+  t.Field("MinHandling", &ClassCars::MinHandling).Range(0, kMaxStat);
+  t.Field("CurHandling", &ClassCars::CurHandling).Range(0, kMaxStat);
+  t.Field("MaxHandling", &ClassCars::MaxHandling).Range(0, kMaxStat);
+  t.Field("MinBraking", &ClassCars::MinBraking).Range(0, kMaxStat);
+  t.Field("CurBraking", &ClassCars::CurBraking).Range(0, kMaxStat);
+  t.Field("MaxBraking", &ClassCars::MaxBraking).Range(0, kMaxStat);
   t.Field("Unlocked", &ClassCars::Unlocked);
-  t.Field("Price", &ClassCars::Price);
+  t.Field("Price", &ClassCars::Price).Range(0, kMaxPrice);
 }
 
 TW_COMPONENT(SO_PlayerVehicles) {
   t.Field("VehicleName", &SO_PlayerVehicles::VehicleName);
   t.Field("ClsCars", &SO_PlayerVehicles::ClsCars);
-  t.Field("CurVehicleId", &SO_PlayerVehicles::CurVehicleId);
+  t.Field("CurVehicleId", &SO_PlayerVehicles::CurVehicleId).Range(0, kMaxIndex);
 }
 
 namespace {

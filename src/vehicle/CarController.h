@@ -25,7 +25,7 @@ class carCamera;
 // run raises it.
 using DelLevelCompleted = tw::Event;
 
-class CarController : public tw::Component {
+class CarController final : public tw::Component {
  public:
   // ---- authored (set on the car template)
   float maxBrakesRotation = 0;        // largest nose-down pitch while braking, degrees

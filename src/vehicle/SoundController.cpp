@@ -8,6 +8,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "shared/AudioManagerState.h"
+#include "shared/carSelectionState.h"
 #include "state/SO_MainManager.h"
 #include "vehicle/CarController.h"
 
@@ -60,36 +62,6 @@ TW_COMPONENT(SoundController) {
   t.Method("PlaySkidMarkSound", &SoundController::PlaySkidMarkSound);
   t.Method("StopSkidMarkSound", &SoundController::StopSkidMarkSound);
 }
-
-namespace {
-
-// The car chosen in the legacy 3D garage (carSelection.carTransformName). That garage is not
-// built yet and never sets it, so it reads as unset.
-std::string LegacyCarTransformName() { return {}; }
-
-// Applies the effects and music volumes to the scene's registered sources through the scene's
-// audio manager (the garage's audio settings), found or made like its singleton holder does.
-// Looked up by type name: the manager lives in a library that builds on this one.
-void ApplyAudioSettings(tw::World& world) {
-  const tw::TypeInfo* type = tw::TypeRegistry::Find("AudioManager");
-  if (!type || !type->isInstance) return;  // not part of this program
-  tw::Component* manager = nullptr;
-  for (tw::Component* c : world.liveComponents())
-    if (c && c->isActiveAndEnabled() && type->isInstance(c)) {
-      manager = c;
-      break;
-    }
-  if (!manager) {
-    std::unique_ptr<tw::Component> made = tw::TypeRegistry::CreateComponent(type->name);
-    if (!made) return;
-    tw::GameObject* holder = world.Find(type->name);
-    if (!holder) holder = world.CreateObject(type->name);
-    manager = holder->AddComponent(std::move(made));
-  }
-  tw::TypeRegistry::Call(manager, "FncCheckAudioSettings");
-}
-
-}  // namespace
 
 bool SoundController::EngineKindFor(const std::string& carName, EngineSoundKind& kind) {
   if (carName.empty() || carName == "Classic" || carName == "BMW" || carName == "Mitsu") {
@@ -151,14 +123,16 @@ void SoundController::OnCreated() {
 void SoundController::OnStart() {
   if (tw::AudioSource* engine = boostAudioControl.get()) engine->volume = 0;
   RPM = 0;
-  if (!IsMenuScene()) ChooseEngineProfile(LegacyCarTransformName());
+  // The car chosen in the legacy 3D garage, unset unless that garage chose one.
+  if (!IsMenuScene()) ChooseEngineProfile(shared::carSelection.carTransformName);
   volume = 0.399f;
   Static = this;
   if (IsMenuScene()) {
     if (tw::AudioSource* engine = boostAudioControl.get()) engine->volume = 0;
     if (tw::GameObject* bg = BgSoundsObj.get()) bg->SetActive(false);
   }
-  ApplyAudioSettings(world());
+  // The scene's audio manager applies both volumes to the sources registered with it.
+  shared::CheckAudioSettings();
 }
 
 void SoundController::OnPhysicsStep() {

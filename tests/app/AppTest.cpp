@@ -36,16 +36,43 @@ TEST(CommandLine, TableOfArguments) {
       {{"prefs", "explode"}, false, tw::AppMode::Prefs},
       {{"--screenshot", "a.png"}, false, tw::AppMode::Play},
       {{"extra"}, false, tw::AppMode::Play},
+      // Negative numbers are values; "--" ends the options.
+      {{"prefs", "set", "MoneyInBank", "-5"}, true, tw::AppMode::Prefs},
+      {{"prefs", "set", "Tilt", "-0.25"}, true, tw::AppMode::Prefs},
+      {{"prefs", "set", "--", "--odd key", "-x"}, true, tw::AppMode::Prefs},
+      {{"prefs", "set", "-x", "1"}, false, tw::AppMode::Prefs},
+      {{"prefs", "set", "--type", "float", "K", "1"}, true, tw::AppMode::Prefs},
+      {{"prefs", "set", "--type", "double", "K", "1"}, false, tw::AppMode::Prefs},
+      {{"prefs", "list", "--type", "int"}, false, tw::AppMode::Prefs},
+      {{"sim", "--type", "int"}, false, tw::AppMode::Sim},
+      // Decimal numbers only.
+      {{"sim", "--seconds", "0x10"}, false, tw::AppMode::Sim},
+      {{"sim", "--seconds", "inf"}, false, tw::AppMode::Sim},
+      {{"sim", "--seconds", " 5"}, false, tw::AppMode::Sim},
+      {{"sim", "--seconds", "+5"}, false, tw::AppMode::Sim},
+      {{"sim", "--seconds", "2.5"}, true, tw::AppMode::Sim},
+      {{"sim", "--seconds", "1e2"}, true, tw::AppMode::Sim},
+      {{"--seed", "0x10"}, false, tw::AppMode::Play},
+      {{"--quality", "-1"}, false, tw::AppMode::Play},
   };
   for (auto& c : cases) {
     auto r = tw::ParseCommandLine(c.args);
     std::string joined;
     for (auto& a : c.args) joined += a + " ";
     EXPECT_EQ(r.error.empty(), c.ok) << joined << ": " << r.error;
-    if (c.ok) EXPECT_EQ(r.options.mode, c.mode) << joined;
+    if (c.ok) {
+      EXPECT_EQ(r.options.mode, c.mode) << joined;
+    }
   }
   auto r = tw::ParseCommandLine({"prefs", "list", "--data-dir", "/tmp/x"});
   EXPECT_EQ(r.options.dataDir, "/tmp/x");
+  r = tw::ParseCommandLine({"prefs", "set", "--", "--odd key", "-x"});
+  EXPECT_EQ(r.options.prefsArgs, (std::vector<std::string>{"set", "--odd key", "-x"}));
+  r = tw::ParseCommandLine({"sim", "--seconds", "1e2"});
+  EXPECT_EQ(r.options.seconds, 100.0);
+  // A usage error quoting an argument stays on one line.
+  r = tw::ParseCommandLine({"--bad\noption"});
+  EXPECT_EQ(r.error, "unknown option --bad\\x0Aoption");
 }
 
 TEST(App, HelpVersionAndUsageErrors) {
@@ -131,4 +158,61 @@ TEST(App, BrokenSceneFileExitsOneWithFileAndPath) {
                        dir.str(), "--scene", "Other"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Other.json: /objects/0/name:"), std::string::npos) << r.err;
+}
+
+TEST(App, PrefsToolTakesNegativeNumbersTypesAndRefusesWhatDoesNotFit) {
+  tw::test::TempDir data;
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data-dir", data.str(), "prefs"});
+    return RunTorqway(args);
+  };
+  EXPECT_EQ(run({"set", "MoneyInBank", "-5"}).status, 0);
+  EXPECT_EQ(run({"get", "MoneyInBank"}).out, "-5\n");
+  EXPECT_EQ(run({"set", "--", "-odd", "x"}).status, 0);
+  EXPECT_EQ(run({"get", "--", "-odd"}).out, "x\n");
+  // A new key's type is read from its value; what reads as a number but does not fit is
+  // refused, never stored as something else.
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* listed;  // the key's line in the listing after it; empty: absent
+  } cases[] = {
+      {{"set", "Big", "2147483648"}, 1, ""},
+      {{"set", "Huge", "1e39"}, 1, ""},
+      {{"set", "Hex", "0x10"}, 0, "Hex string 0x10"},
+      {{"set", "Date", "2024-01-05"}, 0, "Date string 2024-01-05"},
+      {{"set", "Tilt", "-0.25"}, 0, "Tilt float -0.25"},
+      {{"set", "--type", "string", "BigText", "2147483648"}, 0, "BigText string 2147483648"},
+      {{"set", "--type", "float", "Whole", "3"}, 0, "Whole float 3"},
+      {{"set", "--type", "int", "NotInt", "3.5"}, 1, ""},
+      {{"set", "MoneyInBank", "0x10"}, 1, "MoneyInBank int -5"},
+  };
+  for (const auto& c : cases) {
+    auto r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[1] << ": " << r.err;
+    if (c.status != 0) {
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+  }
+  const std::string list = run({"list"}).out;
+  for (const auto& c : cases) {
+    if (!*c.listed) continue;
+    EXPECT_NE(list.find(std::string(c.listed) + "\n"), std::string::npos) << list;
+  }
+  EXPECT_EQ(list.find("Big int"), std::string::npos) << list;
+  EXPECT_EQ(list.find("Huge"), std::string::npos) << list;
+  // Bytes that are not UTF-8 are escaped in the listing.
+  ASSERT_EQ(run({"set", "Name\xFF", "caf\xC3\xA9 \xFE"}).status, 0);
+  EXPECT_NE(run({"list"}).out.find("\"Name\\xFF\" string \"caf\xC3\xA9 \\xFE\"\n"), std::string::npos);
+}
+
+TEST(App, PrefsToolChangesNothingItCannotSave) {
+  tw::test::TempDir data;
+  std::filesystem::create_directory(data.path() / "prefs.db");  // no save can be written
+  auto set = RunTorqway({"--data-dir", data.str(), "prefs", "set", "MoneyInBank", "5"});
+  EXPECT_EQ(set.status, 1);
+  EXPECT_NE(set.err.find("torqway: the save cannot be changed: it is a folder"), std::string::npos)
+      << set.err;
+  EXPECT_EQ(RunTorqway({"--data-dir", data.str(), "prefs", "reset"}).status, 1);
+  EXPECT_EQ(RunTorqway({"--data-dir", data.str(), "prefs", "list"}).status, 0);
 }

@@ -32,6 +32,7 @@
 #include "platform/tween/Tweens.h"
 #include "run/ChangeLanes.h"
 #include "run/GamePlayController.h"
+#include "run/SO_LevelLayout.h"
 #include "run/trafficCar.h"
 #include "state/SO_MainManager.h"
 #include "state/SO_PlayerVehicles.h"
@@ -270,6 +271,39 @@ TEST_P(LevelRoadTest, TheRoadRecyclesEndlesslyAheadOfTheCamera) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildList, LevelRoadTest, ::testing::ValuesIn(BuildListLevels()),
+                         [](const auto& info) { return TestNameOf(info.param); });
+
+// Every level of the build list with a run controller has its row in the placement table, and
+// its traffic lanes lie within the row's lane bounds, its start between them.
+class LevelPlacementTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void TearDown() override { StopShippedScene(world); }
+  tw::PrefStore prefs;  // in memory
+  tw::World world;
+};
+
+TEST_P(LevelPlacementTest, TheLevelHasItsRowAndItsLanesLieWithinIt) {
+  const std::string problem = StartShippedScene(world, prefs, GetParam());
+  ASSERT_TRUE(problem.empty()) << problem;
+  tw::GameObject* gc = world.Find("GameController");
+  GamePlayController* run = gc ? gc->GetComponent<GamePlayController>() : nullptr;
+  if (!run) GTEST_SKIP() << "a recycled road without a run controller";
+  world.StepFrame();  // the run places the car when it starts
+  SO_LevelLayout* layout = SO_LevelLayout::Instance();
+  ASSERT_NE(layout, nullptr);
+  const ClassLevelPlacement* row = layout->Find(GetParam());
+  ASSERT_NE(row, nullptr) << GetParam() << " has no row in SO_LevelLayout";
+  EXPECT_EQ(CarController::xLimitLeft, row->xLimitLeft);
+  EXPECT_EQ(CarController::xLimitRight, row->xLimitRight);
+  EXPECT_EQ(CarController::xStart, row->xStart);
+  ASSERT_FALSE(run->Lanes.empty());
+  for (float lane : run->Lanes) {
+    EXPECT_GE(lane, row->xLimitLeft - 1.0f) << "lane " << lane;
+    EXPECT_LE(lane, row->xLimitRight + 1.0f) << "lane " << lane;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildList, LevelPlacementTest, ::testing::ValuesIn(BuildListLevels()),
                          [](const auto& info) { return TestNameOf(info.param); });
 
 // The traffic vehicles of the levels' run controllers, checked as templates.

@@ -14,7 +14,9 @@
 #include "platform/core/World.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/tween/Tweens.h"
+#include "shared/ClassWideState.h"
 #include "state/SO_MainManager.h"
+#include "state/SO_PlayerVehicles.h"
 #include "vehicle/SoundController.h"
 
 namespace garage_test {
@@ -51,12 +53,15 @@ class GarageTest : public ::testing::Test {
     tw::InstallTweens(world);
     tw::InstallAudio(world, tw::AudioBackend::Null);
     SO_MainManager::SetInstance(&settings);
+    shared::ResetClassWideState();
     trace.clear();
     SoundController::Static = nullptr;
   }
   void TearDown() override {
     world.Shutdown();
     SO_MainManager::ResetInstance();
+    SO_PlayerVehicles::ResetInstance();
+    shared::ResetClassWideState();
     tw::PrefStore::SetCurrent(nullptr);
     SoundController::Static = nullptr;
     trace.clear();

@@ -2,6 +2,7 @@
 #include "garage/RegisterTypes.h"
 #include "hud/RegisterTypes.h"
 #include "platform/app/PlatformTypes.h"
+#include "sceneflow/RegisterTypes.h"
 #include "state/RegisterTypes.h"
 #include "vehicle/RegisterTypes.h"
 
@@ -10,6 +11,7 @@
   RegisterStateTypes();
   RegisterVehicleTypes();
   RegisterHudTypes();
+  RegisterSceneflowTypes();
   RegisterGarageTypes();
   return true;
 }();

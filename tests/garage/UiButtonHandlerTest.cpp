@@ -1,86 +1,27 @@
 // The button dispatcher: action order, the garage's function table, the HUD and the menu manager as
 // targets, the delay on the shared scheduler, and the failures that must stay harmless.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GarageTestSupport.h"
 #include "garage/UiButtonHandler.h"
+#include "garage/UiMainMenu.h"
+#include "garage/UiManager.h"
 #include "hud/UiGamePlay.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "shared/ShowroomPlatformRotateState.h"
 
 using garage_test::ErrorLog;
 using garage_test::GarageTest;
 using garage_test::trace;
 
-namespace fake {
-
-std::string Describe(const tw::Value& v) {
-  if (auto* g = std::get_if<tw::GameObject*>(&v)) return *g ? (*g)->name() : "null";
-  if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
-  if (auto* s = std::get_if<std::string>(&v)) return "'" + *s + "'";
-  return "?";
-}
-
-// Stand-ins for the garage and the menu manager, reached by their registered names only. They are
-// registered at run time and only when the build has no real controller of that name.
-class UiMainMenu : public tw::Component {
- public:
-  void Record(const char* m, const tw::Value& v) {
-    trace.push_back(std::string(m) + "(" + Describe(v) + ")");
-  }
-  void FncBtnPress(tw::GameObject* t) { Record("FncBtnPress", t); }
-  void UiChangeVehicleColor(tw::GameObject* t) { Record("UiChangeVehicleColor", t); }
-  void UiChangeVehicleWheels(tw::GameObject* t) { Record("UiChangeVehicleWheels", t); }
-  void FncPurchaseCompleted(tw::GameObject* t) { Record("FncPurchaseCompleted", t); }
-  void UiChangeControls(int c) { Record("UiChangeControls", c); }
-  void UiChangeQualityLevel(int q) { Record("UiChangeQualityLevel", q); }
-  void UiShowCanvas(std::string n) { Record("UiShowCanvas", n); }
-};
-void DescribeMainMenu(tw::TypeBuilder<UiMainMenu>& t) {
-  t.Method("FncBtnPress", &UiMainMenu::FncBtnPress);
-  t.Method("UiChangeVehicleColor", &UiMainMenu::UiChangeVehicleColor);
-  t.Method("UiChangeVehicleWheels", &UiMainMenu::UiChangeVehicleWheels);
-  t.Method("FncPurchaseCompleted", &UiMainMenu::FncPurchaseCompleted);
-  t.Method("UiChangeControls", &UiMainMenu::UiChangeControls);
-  t.Method("UiChangeQualityLevel", &UiMainMenu::UiChangeQualityLevel);
-  t.Method("UiShowCanvas", &UiMainMenu::UiShowCanvas);
-}
-
-class UiManager : public tw::Component {
- public:
-  static inline int made = 0;
-  void OnCreated() override { ++made; }
-  void FncBtnPress(tw::GameObject* t) {
-    trace.push_back("UiManager.FncBtnPress(" + Describe(t) + ") on " + name());
-  }
-};
-void DescribeManager(tw::TypeBuilder<UiManager>& t) {
-  t.Method("FncBtnPress", &UiManager::FncBtnPress);
-}
-
-// True when the fake of that name is the registered type (no real controller in this build).
-template <typename T>
-bool UseFake(const char* name, void (*describe)(tw::TypeBuilder<T>&)) {
-  const tw::TypeInfo* t = tw::TypeRegistry::Find(name);
-  if (!t) {
-    tw::RegisterComponentType<T>(name, describe);
-    return true;
-  }
-  return t->cppType == typeid(T);
-}
-
-}  // namespace fake
-
 namespace {
 
 class UiButtonHandlerTest : public GarageTest {
  protected:
-  void SetUp() override {
-    GarageTest::SetUp();
-    fake::UiManager::made = 0;
-  }
   // A canvas root with the controller of kind `C` (or none) and a button under a panel under it.
   template <typename C = void>
   UiButtonHandler* Button(const std::string& name = "Btn_Test") {
@@ -90,26 +31,25 @@ class UiButtonHandlerTest : public GarageTest {
     tw::GameObject* b = world.CreateObject(name, &panel->transform());
     return b->AddComponent<UiButtonHandler>();
   }
-  void RequireFakeGarage() {
-    if (!fake::UseFake<fake::UiMainMenu>("UiMainMenu", &fake::DescribeMainMenu))
-      GTEST_SKIP() << "the build has its own UiMainMenu; these cases use the stand-in";
-  }
-  void RequireFakeManager() {
-    if (!fake::UseFake<fake::UiManager>("UiManager", &fake::DescribeManager))
-      GTEST_SKIP() << "the build has its own UiManager; these cases use the stand-in";
+  // The garage on the canvas root, with its Paints panel a probe (the "Btn_Paints" press opens it).
+  UiButtonHandler* GarageButton(const std::string& name = "Btn_Paints") {
+    UiButtonHandler* h = Button<UiMainMenu>(name);
+    h->EnumFunctionToCall = EnumTargetScripts::MainMenu;
+    paints = Probed("Paints", false);
+    static_cast<UiMainMenu*>(controller)->Ui.Panels.Paints = paints;
+    return h;
   }
 
   tw::GameObject* root = nullptr;
   tw::GameObject* panel = nullptr;
   tw::Component* controller = nullptr;
+  tw::GameObject* paints = nullptr;
 };
 
 using Trace = std::vector<std::string>;
 
 TEST_F(UiButtonHandlerTest, ShowsThenHidesThenCallsThenFiresTheEvents) {
-  RequireFakeGarage();
-  UiButtonHandler* h = Button<fake::UiMainMenu>();
-  h->EnumFunctionToCall = EnumTargetScripts::MainMenu;
+  UiButtonHandler* h = GarageButton();
   tw::GameObject* a = Probed("A", false);
   tw::GameObject* b = Probed("B", false);
   tw::GameObject* c = Probed("C", true);
@@ -122,8 +62,8 @@ TEST_F(UiButtonHandlerTest, ShowsThenHidesThenCallsThenFiresTheEvents) {
   h->EventsToCall.AddListener([] { trace.push_back("event"); });
   trace.clear();
   h->Click();
-  EXPECT_EQ(trace,
-            (Trace{"on:B", "on:A", "off:D", "off:C", "FncBtnPress(Btn_Test)", "on:E", "event"}));
+  // The garage's press of "Btn_Paints" opens its Paints panel.
+  EXPECT_EQ(trace, (Trace{"on:B", "on:A", "off:D", "off:C", "on:Paints", "on:E", "event"}));
 }
 
 TEST_F(UiButtonHandlerTest, AnObjectInBothListsEndsHidden) {
@@ -167,53 +107,82 @@ TEST_F(UiButtonHandlerTest, ClicksAreIgnoredWhenTheActionTypeIsNone) {
   EXPECT_FALSE(page->activeSelf());
 }
 
+// Each function of the table reaches the garage's own operation, with the button or the authored
+// argument; what each one changes shows it ran.
 TEST_F(UiButtonHandlerTest, GarageFunctionTable) {
-  RequireFakeGarage();
   struct Case {
     EnumTargetFunctions fn;
-    Trace expected;
+    const char* button;
+    std::function<void(UiMainMenu&)> before;
+    std::function<void(UiMainMenu&, const ErrorLog&)> check;
+  };
+  auto noError = [](const ErrorLog& e) { return e.lines.empty(); };
+  auto errorNaming = [](const ErrorLog& e, const char* what) {
+    for (const std::string& l : e.lines)
+      if (l.find(what) != std::string::npos) return true;
+    return false;
   };
   const Case cases[] = {
-      {EnumTargetFunctions::None, {}},
-      {EnumTargetFunctions::FncBtnPress, {"FncBtnPress(Btn_Red)"}},
-      {EnumTargetFunctions::FncChangeVehicleColor, {"UiChangeVehicleColor(Btn_Red)"}},
-      {EnumTargetFunctions::FncChangeVehicleWheels, {"UiChangeVehicleWheels(Btn_Red)"}},
-      {EnumTargetFunctions::FncBuyItem, {"FncPurchaseCompleted(Btn_Red)"}},
-      {EnumTargetFunctions::UiChangeControls, {"UiChangeControls(2)"}},
-      {EnumTargetFunctions::UiChangeQuality, {"UiChangeQualityLevel(3)"}},
+      {EnumTargetFunctions::None, "Btn_Paints", {},
+       [&](UiMainMenu&, const ErrorLog& e) {
+         EXPECT_FALSE(paints->activeSelf());
+         EXPECT_TRUE(noError(e));
+       }},
+      {EnumTargetFunctions::FncBtnPress, "Btn_Paints", {},
+       [&](UiMainMenu&, const ErrorLog&) { EXPECT_TRUE(paints->activeSelf()); }},
+      {EnumTargetFunctions::FncChangeVehicleColor, "Btn_Red", {},
+       [&](UiMainMenu&, const ErrorLog& e) { EXPECT_TRUE(errorNaming(e, "paint button Btn_Red")); }},
+      {EnumTargetFunctions::FncChangeVehicleWheels, "Btn_Red", {},
+       [&](UiMainMenu&, const ErrorLog& e) { EXPECT_TRUE(errorNaming(e, "wheel button Btn_Red")); }},
+      {EnumTargetFunctions::FncBuyItem, "Btn_BuyNo",
+       [](UiMainMenu& g) {
+         g.ItemType = ItemTypes::Car;
+         UiMainMenu::transactionCost = 99;
+       },
+       [](UiMainMenu& g, const ErrorLog&) {
+         EXPECT_EQ(g.ItemType, ItemTypes::None);
+         EXPECT_EQ(UiMainMenu::transactionCost, 0);
+       }},
+      {EnumTargetFunctions::UiChangeControls, "Btn_Red", {},
+       [&](UiMainMenu&, const ErrorLog&) { EXPECT_EQ(settings.ControlType, 2); }},
+      {EnumTargetFunctions::UiChangeQuality, "Btn_Red", {},
+       [&](UiMainMenu&, const ErrorLog&) { EXPECT_EQ(settings.QualityLevel, 3); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.fn));
-    UiButtonHandler* h = Button<fake::UiMainMenu>("Btn_Red");
-    h->EnumFunctionToCall = EnumTargetScripts::MainMenu;
+    settings.ControlType = 0;
+    settings.QualityLevel = 0;
+    UiButtonHandler* h = GarageButton(c.button);
+    auto& garage = *static_cast<UiMainMenu*>(controller);
     h->EnumTargetFunction = c.fn;
     h->ControlType = ControlTypes::Steering;
     h->QualityLevel = QualityLevels::Ultra;
-    trace.clear();
+    if (c.before) c.before(garage);
+    ErrorLog errors;
     h->Click();
-    EXPECT_EQ(trace, c.expected);
+    c.check(garage, errors);
     world.DestroyImmediate(root);
+    world.DestroyImmediate(paints);
   }
 }
 
+// The garage has one canvas: a button naming another still reaches it, and nothing fails.
 TEST_F(UiButtonHandlerTest, GarageIsAskedToSwitchCanvasAfterTheFunction) {
-  RequireFakeGarage();
-  UiButtonHandler* h = Button<fake::UiMainMenu>();
-  h->EnumFunctionToCall = EnumTargetScripts::MainMenu;
+  UiButtonHandler* h = GarageButton();
   h->TargetCanvas = "Shop";
-  trace.clear();
+  ErrorLog errors;
   h->Click();
-  EXPECT_EQ(trace, (Trace{"FncBtnPress(Btn_Test)", "UiShowCanvas('Shop')"}));
+  EXPECT_TRUE(paints->activeSelf());
+  for (const std::string& l : errors.lines) EXPECT_EQ(l.find("UiShowCanvas"), std::string::npos) << l;
 }
 
 TEST_F(UiButtonHandlerTest, ControllerIsFoundOnTheRootAndCached) {
-  RequireFakeGarage();
-  UiButtonHandler* h = Button<fake::UiMainMenu>();
+  UiButtonHandler* h = Button<UiMainMenu>();
   EXPECT_EQ(h->UiMainMenuScript(), controller);
   EXPECT_EQ(h->uiMainMenuScript.get(), controller);
   EXPECT_EQ(h->UiGamePlayScript(), nullptr);
   // A controller nearer than the root is not the one: only the root's counts.
-  panel->AddComponent<fake::UiMainMenu>();
+  panel->AddComponent<UiMainMenu>();
   h->uiMainMenuScript = nullptr;
   EXPECT_EQ(h->UiMainMenuScript(), controller);
 }
@@ -264,25 +233,25 @@ TEST_F(UiButtonHandlerTest, MissingControllerIsReportedOnceAndTheRestStillRuns) 
 }
 
 TEST_F(UiButtonHandlerTest, MenuManagerIsCreatedWhenMissingThenReused) {
-  RequireFakeManager();
-  UiButtonHandler* h = Button("Btn_Next");
+  UiButtonHandler* h = Button("next");
   ASSERT_EQ(h->EnumFunctionToCall, EnumTargetScripts::UiManager);  // the new value
-  trace.clear();
   h->Click();
   h->Click();
-  EXPECT_EQ(fake::UiManager::made, 1);
-  EXPECT_EQ(trace, (Trace{"UiManager.FncBtnPress(Btn_Next) on UiManager",
-                          "UiManager.FncBtnPress(Btn_Next) on UiManager"}));
+  const auto managers = world.FindObjectsOfType<UiManager>();
+  ASSERT_EQ(managers.size(), 1u);
+  EXPECT_EQ(managers[0]->name(), "UiManager");
+  EXPECT_EQ(shared::ShowroomPlatformRotate.NextOrPrevious, "Next");
+  EXPECT_TRUE(shared::ShowroomPlatformRotate.goDown);
 }
 
 TEST_F(UiButtonHandlerTest, MenuManagerInTheSceneIsUsed) {
-  RequireFakeManager();
-  world.CreateObject("Menus")->AddComponent(tw::TypeRegistry::CreateComponent("UiManager"));
-  UiButtonHandler* h = Button("Btn_Next");
-  trace.clear();
+  world.CreateObject("Menus")->AddComponent<UiManager>();
+  UiButtonHandler* h = Button("previous");
   h->Click();
-  EXPECT_EQ(fake::UiManager::made, 1);
-  EXPECT_EQ(trace, (Trace{"UiManager.FncBtnPress(Btn_Next) on Menus"}));
+  const auto managers = world.FindObjectsOfType<UiManager>();
+  ASSERT_EQ(managers.size(), 1u);
+  EXPECT_EQ(managers[0]->name(), "Menus");
+  EXPECT_EQ(shared::ShowroomPlatformRotate.NextOrPrevious, "Previous");
 }
 
 TEST_F(UiButtonHandlerTest, DelayedActionRunsWhenTheDelayEnds) {

@@ -3,6 +3,7 @@
 // cleared the run's totals.
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,24 @@
 
 namespace hud_test {
 namespace {
+
+std::string ContentText(const std::string& relative) {
+  std::ifstream file(tw::test::SourceDir() + "/content/" + relative + ".json");
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Whether the content file or a template it places (one level down) holds a run controller.
+bool HasRunController(const std::string& relative) {
+  const std::string text = ContentText(relative);
+  if (text.find("\"GamePlayController\"") != std::string::npos) return true;
+  const std::regex placed("\"template\"\\s*:\\s*\"([^\"]+)\"");
+  for (std::sregex_iterator m(text.begin(), text.end(), placed), end; m != end; ++m)
+    if (ContentText("Resources/" + (*m)[1].str()).find("\"GamePlayController\"") != std::string::npos)
+      return true;
+  return false;
+}
 
 bool Overlap(const tw::Rect& a, const tw::Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -56,11 +75,8 @@ TEST_F(ShippedHud, EveryLevelShowsTheScoreWhileDriving) {
   const std::vector<std::string> scenes = world.buildScenes();
   int levels = 0;
   for (const std::string& scene : scenes) {
-    // A level is a scene with a run controller.
-    std::ifstream file(tw::test::SourceDir() + "/content/Scenes/" + scene + ".json");
-    std::stringstream text;
-    text << file.rdbuf();
-    if (text.str().find("\"GamePlayController\"") == std::string::npos) continue;
+    // A level is a scene with a run controller, in its own file or in a template it places.
+    if (!HasRunController("Scenes/" + scene)) continue;
     GamePlayController::trafficDisabled = true;
     ASSERT_TRUE(world.LoadSceneNow(scene)) << scene;
     world.StepFrame();

@@ -156,6 +156,34 @@ TEST_F(TallyTest, SecondCallDoesNotPayTheRunAgain) {
   EXPECT_EQ(Text(hud->Ui.Texts.MoneyInBank), "734");
 }
 
+TEST_F(TallyTest, ABankNearTheIntLimitStaysThereInsteadOfWrapping) {
+  prefs.SetInt("MoneyInBank", 2147483000);
+  UiGamePlay* hud = TallyHud();
+  GamePlayController::totalCash = 1147;
+  hud->FncLevelComplete();
+  EXPECT_EQ(prefs.GetInt("MoneyInBank", 0), 2147483647);
+  EXPECT_EQ(Text(hud->Ui.Texts.MoneyInBank), "2147483647");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("the bank"), std::string::npos) << errors[0];
+  errors.clear();
+}
+
+TEST_F(TallyTest, TheRecordIsStoredWithThePayout) {
+  prefs.SetInt("MoneyInBank", 500);
+  prefs.SetInt("S2_HighwayHighScore", 100);
+  UiGamePlay* hud = TallyHud();
+  GamePlayController::totalCash = 234;
+  GamePlayController::finalScore = 120.4f;
+  hud->FncLevelComplete();
+  // A kill now, before the score is shown, keeps both.
+  EXPECT_EQ(prefs.GetInt("MoneyInBank", 0), 734);
+  EXPECT_EQ(prefs.GetInt("S2_HighwayHighScore", 0), 120);
+  EXPECT_FALSE(hud->Ui.OtherUi.NewRecordSticker->activeSelf());  // the sticker waits its turn
+  Frames(0.82f);
+  EXPECT_TRUE(hud->Ui.OtherUi.NewRecordSticker->activeSelf());
+  EXPECT_EQ(prefs.GetInt("S2_HighwayHighScore", 0), 120);
+}
+
 TEST_F(TallyTest, HighScoreIsKeptPerSceneAndTruncated) {
   struct Case {
     const char* scene;

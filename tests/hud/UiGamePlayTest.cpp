@@ -4,6 +4,7 @@
 
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "shared/AudioManagerState.h"
 #include "shared/GamePlayControllerState.h"
 #include "shared/carCameraState.h"
 #include "vehicle/VehicleTestSupport.h"
@@ -75,6 +76,20 @@ TEST_F(HudTest, TutorialShowsOnTheFirstThreeRunsAndTrafficAlwaysStartsAfterThree
     Frames(4);
     EXPECT_EQ(run->starts, 1);  // once per run
   }
+}
+
+TEST_F(HudTest, StartAsksTheScenesAudioManagerToApplyTheVolumes) {
+  ASSERT_TRUE(world.LoadSceneNow("S2_Desert"));
+  // The garage's manager is above this program: a listener in its slot stands in for it.
+  tw::GameObject* manager = world.CreateObject("AudioManager");
+  int checks = 0;
+  shared::AudioManager.DelCheckAudioSettings.Set([&checks] { ++checks; }, manager);
+  FullHud();
+  EXPECT_EQ(checks, 0);
+  Step();
+  EXPECT_EQ(checks, 1);
+  Step(10);
+  EXPECT_EQ(checks, 1) << "once, at the start";
 }
 
 TEST_F(HudTest, PauseDuringTheFirstSecondsDelaysTheTraffic) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "RunTestSupport.h"
+#include "platform/core/Log.h"
 #include "platform/app/GameHooks.h"
 #include "support/Trace.h"
 
@@ -355,6 +356,26 @@ TEST_F(RunTest, CrashEndsTheRunAndPaysOnce) {
   EXPECT_EQ(GamePlayController::totalCash, 1300);
   Frames(2);
   EXPECT_EQ(TrafficCount(), 0u);  // the spawner stays stopped
+}
+
+TEST_F(RunTest, AnAbsurdRunPaysAtMostTheIntRange) {
+  GamePlayController* run = Bare();
+  run->OnGameStart();
+  CarController::distanceToZeroOnZ = 0;
+  CarController::thisPosition = {0, 0, 3e38f};  // far beyond any real run
+  CarController::actualSpeed = 3;
+  Step();
+  GamePlayController::checkpointsCash = 2147483000;
+  std::vector<std::string> errors;
+  tw::Log::SetSink([&](tw::LogLevel level, std::string_view line) {
+    if (level == tw::LogLevel::Error) errors.emplace_back(line);
+  });
+  GamePlayController::isGameEnded = true;
+  CarController::gameEnded.Raise(nullptr);
+  tw::Log::SetSink({});
+  EXPECT_EQ(GamePlayController::distanceCash, 2147483647);
+  EXPECT_EQ(GamePlayController::totalCash, 2147483647);
+  EXPECT_FALSE(errors.empty());
 }
 
 TEST_F(RunTest, CrashIntoTrafficEndsTheRun) {

@@ -1,5 +1,9 @@
 // Ownership, stats and keys of the vehicle catalogue across load, save and clear.
+#include <filesystem>
+#include <fstream>
+
 #include "StateFixture.h"
+#include "platform/content/Resources.h"
 
 TEST_F(StateTest, FreshInstallOwnsOnlyFirstCarAndEveryFirstPaintAndWheelSet) {
   settings.FncAwake();
@@ -139,4 +143,52 @@ TEST_F(StateTest, ClearLeavesStatKeysAndResetsCurrentPaintAndWheels) {
   EXPECT_EQ(wheels[1]->CurWheelsId, 0);
   EXPECT_EQ(Key("SelectedColorIndex"), 0);
   EXPECT_EQ(Key("SelectedWheelIndex"), 0);
+}
+
+// Absurd values in the catalogue or the settings record stop the load with one content line
+// that names the file, the field and the range, before any run can compute with them.
+TEST(CatalogueContent, ValuesOutsideTheirRangeAreLoadErrors) {
+  tw::test::TempDir root;
+  std::filesystem::create_directories(root.path() / "Resources");
+  struct Case {
+    const char* asset;
+    const char* type;
+    const char* fields;
+    const char* where;
+    const char* range;
+  } cases[] = {
+      {"Cars", "SO_PlayerVehicles", R"({"ClsCars": [{"MinSpeed": 2147483647}]})",
+       "/fields/ClsCars/0/MinSpeed: 2147483647", "0 to 100"},
+      {"Cars", "SO_PlayerVehicles", R"({"ClsCars": [{}, {"MaxBraking": -1}]})",
+       "/fields/ClsCars/1/MaxBraking: -1", "0 to 100"},
+      {"Cars", "SO_PlayerVehicles", R"({"ClsCars": [{"Price": 2000000000}]})",
+       "/fields/ClsCars/0/Price: 2000000000", "0 to 100000000"},
+      {"Cars", "SO_PlayerVehicles", R"({"CurVehicleId": -3})", "/fields/CurVehicleId: -3",
+       "0 to 10000"},
+      {"Paints", "SO_Colors", R"({"ClsColors": [{"Name": "Red", "Price": -5}]})",
+       "/fields/ClsColors/0/Price: -5", "0 to 100000000"},
+      {"Rims", "SO_Wheels", R"({"ClsWheels": [{"Name": "W", "Price": 1e9}]})",
+       "/fields/ClsWheels/0/Price: 1000000000", "0 to 100000000"},
+      {"Settings", "SO_MainManager", R"({"QualityLevel": 9})", "/fields/QualityLevel: 9",
+       "0 to 3"},
+      {"Settings", "SO_MainManager", R"({"SfxVolume": 1.5})", "/fields/SfxVolume: 1.5", "0 to 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    const auto file = root.path() / "Resources" / (std::string(c.asset) + ".json");
+    std::ofstream(file) << "{\"type\": \"" << c.type << "\", \"fields\": " << c.fields << "}";
+    tw::Resources::SetRoots({root.str()});
+    std::string error;
+    EXPECT_EQ(tw::Resources::TryLoad<tw::Asset>(c.asset, &error), nullptr);
+    EXPECT_EQ(error, file.string() + ": " + c.where + " is outside the allowed range " + c.range);
+  }
+  // In range, the same file loads.
+  std::ofstream(root.path() / "Resources" / "Cars.json")
+      << R"({"type": "SO_PlayerVehicles", "fields": {"ClsCars": [{"MinSpeed": 100, "Price": 0}]}})";
+  tw::Resources::SetRoots({root.str()});
+  std::string error;
+  auto* cars = tw::Resources::TryLoad<SO_PlayerVehicles>("Cars", &error);
+  ASSERT_NE(cars, nullptr) << error;
+  EXPECT_EQ(cars->ClsCars[0].MinSpeed, 100);
+  tw::Resources::SetRoots({});
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "StateFixture.h"
+#include "platform/core/Log.h"
 #include "state/Immortality.h"
 #include "state/MainManager.h"
 #include "state/Singleton.h"
@@ -178,4 +179,21 @@ TEST(Immortal, NotImmortalStaysOrdinary) {
   tw::GameObject* copy = w.Instantiate(tpl);
   EXPECT_EQ(copy->transform().parent(), nullptr);
   EXPECT_EQ(w.Find("Plain(Clone)_Holder"), nullptr);
+}
+
+// A damaged save salvaged without its "FirstGameRun" key is not a fresh install: the first-run
+// reset would zero the bank and lock the cars that the salvage kept.
+TEST_F(StateTest, ASaveWithABankButNoFirstRunKeyIsNotReset) {
+  store.SetInt("MoneyInBank", 5000);
+  store.SetInt("Car2", 1);
+  std::vector<std::string> errors;
+  tw::Log::SetSink([&](tw::LogLevel level, std::string_view line) {
+    if (level == tw::LogLevel::Error) errors.emplace_back(line);
+  });
+  settings.FncAwake();
+  tw::Log::SetSink({});
+  EXPECT_EQ(Key("FirstGameRun"), 1);
+  EXPECT_EQ(Key("MoneyInBank"), 5000);
+  EXPECT_TRUE(cars.ClsCars[2].Unlocked);
+  EXPECT_EQ(errors.size(), 1u);
 }

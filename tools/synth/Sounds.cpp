@@ -464,9 +464,18 @@ const std::vector<SoundRecipe>& Recipes() {
   return r;
 }
 
+const std::vector<SoundRecipe>& MusicRecipes() {
+  static const std::vector<SoundRecipe> r = {
+      {"MenuMusic", true, "garage music: eight bars in A minor at 112 bpm, pad, bass, bells, drums",
+       MenuMusic},
+  };
+  return r;
+}
+
 const SoundRecipe* FindRecipe(const std::string& name) {
-  for (const SoundRecipe& r : Recipes())
-    if (name == r.name) return &r;
+  for (const auto* list : {&Recipes(), &MusicRecipes()})
+    for (const SoundRecipe& r : *list)
+      if (name == r.name) return &r;
   return nullptr;
 }
 

@@ -1,4 +1,4 @@
-// tw_synth OUTDIR [NAME...]: writes the named sound clips (all of them when none is named) as
+// tw_synth OUTDIR [NAME...]: writes the named clips and music (all of them when none is named) as
 // NAME.wav into OUTDIR. Run by the build to produce generated/Sounds.
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   std::vector<const SoundRecipe*> todo;
   if (argc == 2) {
     for (const SoundRecipe& r : Recipes()) todo.push_back(&r);
+    for (const SoundRecipe& r : MusicRecipes()) todo.push_back(&r);
   } else {
     for (int i = 2; i < argc; ++i) {
       const SoundRecipe* r = FindRecipe(argv[i]);

@@ -16,8 +16,10 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/GameHooks.h"
+#include "platform/app/OpenUrl.h"
 #include "platform/app/PlatformTypes.h"
 #include "platform/app/PrefsTool.h"
+#include "platform/app/SaveNotice.h"
 #include "platform/app/SimRunner.h"
 #include "platform/audio/AudioService.h"
 #include "platform/content/Content.h"
@@ -25,6 +27,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/net/Http.h"
 #include "platform/prefs/DataFolder.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/PrefStore.h"
@@ -173,6 +176,7 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   in.backend = headless ? InputBackendKind::Scripted : InputBackendKind::Sdl;
   Input* input = InstallInput(w, in);
   InstallUi(w);
+  InstallSaveNotice(w, store_);
   RenderOptions ro;
   if (headless) {
     ro.backend = RenderBackend::Null;
@@ -183,6 +187,9 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
     // The saved quality (Low on a fresh install) unless the command line says otherwise.
     ro.qualityLevel = o.quality.value_or(GameHooks::SavedQuality());
   }
+  // Links open in the browser only for a player at a window (not in timed picture runs).
+  SetUrlOpening(ro.backend == RenderBackend::Window && o.frames == 0 ? UrlOpening::System
+                                                                     : UrlOpening::LogOnly);
   Renderer* renderer = InstallRenderer(w, ro, &error);
   if (!renderer) return false;
   if (ro.backend == RenderBackend::Window) ShowStartupFrame(*renderer, ro);
@@ -191,6 +198,9 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   // Offscreen picture runs are for machines without a display (CI), which have no sound card.
   const bool silent = headless || ro.backend == RenderBackend::Offscreen;
   InstallAudio(w, silent ? AudioBackend::Null : AudioBackend::OpenALDefault);
+  // Nothing goes out over the network from a headless run unless its command line names an
+  // address; download completions come after the audio update at the end of the frame.
+  InstallHttp(w, headless && o.moreAppsUrl.empty() ? HttpBackendKind::Null : HttpBackendKind::Curl);
   if (!Content::Install(w, &error)) return false;
   for (auto& fn : GameHooks::startups()) fn(w, o);
   return true;
@@ -207,7 +217,7 @@ int Session::Play(const AppOptions& o) {
   Renderer* renderer = w.service<Renderer>();
   // Timed input in a window (demonstrations, screenshots): times count real seconds from the
   // first frame, so a paused game still sees its resume events.
-  InputScript script;
+  SimInputScript script;
   if (!o.inputFile.empty() && !script.Load(o.inputFile)) return 1;
   using Clock = std::chrono::steady_clock;
   const auto first = Clock::now();
@@ -221,6 +231,13 @@ int Session::Play(const AppOptions& o) {
                                     : std::chrono::duration<double>(now - first).count());
     w.Frame(dt);
     if (w.TakeSceneLoadFailure()) return 1;
+    // A fixed number of frames runs as fast as it can: between frames it gives downloads on
+    // their way a moment, as a headless run does, so that the same frames see them arrive.
+    if (Http* http = w.service<Http>(); o.frames > 0 && http && http->pending() > 0)
+      http->WaitForNetwork(0.05);
+    if (frame == 0)
+      Log::Info("start-up: first frame of {} drawn {:.3f} s after the process started",
+                w.activeSceneName(), SecondsSinceProcessStart());
     if (o.frames > 0 && frame + 1 >= o.frames) {
       if (!o.screenshot.empty() && renderer && !renderer->Screenshot(o.screenshot)) return 1;
       break;
@@ -231,7 +248,7 @@ int Session::Play(const AppOptions& o) {
 
 int Session::Run(const AppOptions& o) {
   if (!OpenSave(o)) return 1;
-  if (o.mode == AppMode::Prefs) return RunPrefsTool(store_, o.prefsArgs);
+  if (o.mode == AppMode::Prefs) return RunPrefsTool(store_, o.prefsArgs, o.prefsType);
 
   const bool headless = o.mode == AppMode::Sim;
   std::string error;
@@ -272,6 +289,11 @@ int RunApp(int argc, char** argv) {
     return 2;
   }
   const AppOptions& o = parsed.options;
+  if (std::string bad = CheckOutputFiles(o); !bad.empty() && o.mode != AppMode::Help &&
+                                             o.mode != AppMode::Version) {
+    std::fprintf(stderr, "torqway: %s\n", bad.c_str());
+    return 2;
+  }
   if (o.mode == AppMode::Help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;

@@ -1,15 +1,19 @@
 // Parses arguments strictly: unknown options, missing or malformed values are usage errors.
 #include "platform/app/CommandLine.h"
 
-#include "platform/app/ParseNumber.h"
-
 #include <fmt/format.h>
+
+#include "platform/app/ParseNumber.h"
+#include "platform/core/Files.h"
+#include "platform/core/OneLine.h"
+#include "platform/net/Http.h"
 
 namespace tw {
 std::string UsageText() {
   return "usage: torqway [options]                 play\n"
          "       torqway sim [options]             run a scene headless, as fast as possible\n"
          "       torqway prefs list|get KEY|set KEY VALUE|reset   read or edit the save\n"
+         "                      (set --type int|float|string for a new key; -- ends the options)\n"
          "\n"
          "options:\n"
          "  --scene NAME        scene to start in (default: the first of the build list)\n"
@@ -19,9 +23,12 @@ std::string UsageText() {
          "  --seed N            seed of the game's random generator\n"
          "  --data-dir DIR      folder of the save, the log and downloads\n"
          "  --content-dir DIR   folder of the game's content (to play a modified copy)\n"
+         "  --more-apps-url URL address of the more-apps descriptor (http or https; tests, demos)\n"
          "  --frames N          play N frames and quit (offscreen when there is no display)\n"
          "  --screenshot FILE   with --frames: save the last frame as a PNG\n"
          "  --car INDEX         drive this catalogue car\n"
+         "  --race-level N      race level 1 to 4 of a race scene started directly (the garage's\n"
+         "                      race buttons set it otherwise); 0 sets up no race\n"
          "  --input FILE        timed input events, one per line: SECONDS EVENT [VALUE]\n"
          "                      (in a window the seconds are real seconds from the start)\n"
          "sim options:\n"
@@ -31,10 +38,21 @@ std::string UsageText() {
          "  --help, --version\n";
 }
 
+namespace {
+
+// "-5", "-0.5": a value that happens to start with a dash.
+bool LooksNegative(const std::string& a) {
+  double d;
+  return a.size() > 1 && a[0] == '-' && ParseReal(a, d);
+}
+
+}  // namespace
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
   AppOptions& o = r.options;
   bool sawMode = false;
+  bool optionsEnded = false;
   auto fail = [&](std::string msg) {
     r.error = std::move(msg);
     return r;
@@ -47,7 +65,24 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return true;
     };
     std::string v;
-    if (a == "--help" || a == "-h") {
+    const bool isOption = !optionsEnded && a.size() > 1 && a[0] == '-' && !LooksNegative(a);
+    if (!isOption) {
+      if (!sawMode && !optionsEnded && a == "sim") {
+        o.mode = AppMode::Sim;
+        sawMode = true;
+      } else if (!sawMode && !optionsEnded && a == "prefs") {
+        o.mode = AppMode::Prefs;
+        sawMode = true;
+      } else if (o.mode == AppMode::Prefs) {
+        o.prefsArgs.push_back(a);
+      } else {
+        return fail(fmt::format("unexpected argument '{}'", OneLine(a)));
+      }
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--help" || a == "-h") {
       o.mode = AppMode::Help;
       return r;
     } else if (a == "--version") {
@@ -68,41 +103,50 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.quality = static_cast<int>(q);
     } else if (a == "--seed") {
       long long s;
-      if (!value(v) || !ParseWhole(v, s) || s < 0) return fail("--seed needs a whole number of 0 or more");
+      if (!value(v) || !ParseWhole(v, s) || s < 0)
+        return fail("--seed needs a whole number of 0 or more");
       o.seed = static_cast<unsigned long long>(s);
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--content-dir") {
       if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content-dir needs a folder");
+    } else if (a == "--more-apps-url") {
+      std::string why;
+      if (!value(o.moreAppsUrl) || o.moreAppsUrl.empty())
+        return fail("--more-apps-url needs an http or https address");
+      if (!IsDownloadableUrl(o.moreAppsUrl, &why))
+        return fail(fmt::format("--more-apps-url {}: {}", OneLine(o.moreAppsUrl.substr(0, 200)), why));
     } else if (a == "--frames") {
       long long f;
-      if (!value(v) || !ParseWhole(v, f) || f < 1 || f > 10000000) return fail("--frames needs a count of 1 or more");
+      if (!value(v) || !ParseWhole(v, f) || f < 1 || f > 10000000)
+        return fail("--frames needs a count of 1 or more");
       o.frames = static_cast<int>(f);
     } else if (a == "--screenshot") {
-      if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name");
+      if (!value(o.screenshot) || o.screenshot.empty())
+        return fail("--screenshot needs a file name");
     } else if (a == "--seconds") {
       if (!value(v) || !ParseReal(v, o.seconds) || o.seconds < 0 || o.seconds > 1e7)
         return fail("--seconds needs a number of seconds (0 or more)");
     } else if (a == "--car") {
       long long c;
-      if (!value(v) || !ParseWhole(v, c) || c < 0 || c > 1000000) return fail("--car needs a car index (0 or more)");
+      if (!value(v) || !ParseWhole(v, c) || c < 0 || c > 1000000)
+        return fail("--car needs a car index (0 or more)");
       o.car = static_cast<int>(c);
+    } else if (a == "--race-level") {
+      long long l;
+      if (!value(v) || !ParseWhole(v, l) || l < 0 || l > 4)
+        return fail("--race-level needs a race level from 0 to 4");
+      o.raceLevel = static_cast<int>(l);
     } else if (a == "--input") {
       if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");
     } else if (a == "--trace") {
       if (!value(o.traceFile) || o.traceFile.empty()) return fail("--trace needs a file");
-    } else if (!a.empty() && a[0] == '-') {
-      return fail(fmt::format("unknown option {}", a));
-    } else if (!sawMode && a == "sim") {
-      o.mode = AppMode::Sim;
-      sawMode = true;
-    } else if (!sawMode && a == "prefs") {
-      o.mode = AppMode::Prefs;
-      sawMode = true;
-    } else if (o.mode == AppMode::Prefs) {
-      o.prefsArgs.push_back(a);
+    } else if (a == "--type") {
+      if (!value(o.prefsType) ||
+          (o.prefsType != "int" && o.prefsType != "float" && o.prefsType != "string"))
+        return fail("--type needs int, float or string");
     } else {
-      return fail(fmt::format("unexpected argument {}", a));
+      return fail(fmt::format("unknown option {}", OneLine(a)));
     }
   }
   if (!o.screenshot.empty() && o.frames == 0 && o.mode == AppMode::Play)
@@ -112,11 +156,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (p.empty()) return fail("prefs needs list, get KEY, set KEY VALUE or reset");
     const std::string& sub = p[0];
     size_t want = sub == "list" || sub == "reset" ? 1 : sub == "get" ? 2 : sub == "set" ? 3 : 0;
-    if (want == 0) return fail(fmt::format("unknown prefs command {}", sub));
+    if (want == 0) return fail(fmt::format("unknown prefs command '{}'", OneLine(sub)));
     if (p.size() != want)
       return fail(fmt::format("prefs {} takes {} argument{}", sub, want - 1, want == 2 ? "" : "s"));
+    if (!o.prefsType.empty() && sub != "set") return fail("--type goes with prefs set");
+  } else if (!o.prefsType.empty()) {
+    return fail("--type goes with prefs set");
   }
   return r;
+}
+
+std::string CheckOutputFiles(const AppOptions& o) {
+  const std::pair<const char*, const std::string*> outputs[] = {{"--screenshot", &o.screenshot},
+                                                                {"--trace", &o.traceFile}};
+  for (const auto& [option, path] : outputs) {
+    std::string problem;
+    if (!path->empty() && !CheckOutputPath(*path, problem))
+      return fmt::format("{} {}: {}", option, OneLine(*path), problem);
+  }
+  return "";
 }
 
 }  // namespace tw

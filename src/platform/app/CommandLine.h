@@ -1,5 +1,6 @@
 // The command line of the torqway executable: play, `sim`, `prefs`, `--help`, `--version`.
-// Options may stand before or after a subcommand.
+// Options may stand before or after a subcommand; "--" ends them, and an argument that reads as
+// a negative number ("-5") is a value, not an option. Numbers are decimal only.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,8 @@ struct AppOptions {
   std::string dataDir;     // empty: the user's data folder
   std::string contentDir;  // empty: beside the executable, else the source tree
   std::optional<unsigned long long> seed;
+  std::string moreAppsUrl;  // non-empty: the more-apps descriptor's address for this run
+  std::optional<int> raceLevel;  // race level of a race scene started directly (0 to 4)
   // Play.
   std::string scene;  // empty: the first scene of the build list
   bool fullscreen = false;
@@ -31,6 +34,7 @@ struct AppOptions {
   bool noTraffic = false;
   // Prefs.
   std::vector<std::string> prefsArgs;  // list | get KEY | set KEY VALUE | reset
+  std::string prefsType;               // set --type: "int", "float" or "string"; empty: guessed
 };
 
 struct ParseResult {
@@ -39,6 +43,9 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// A usage error for an output file the game could not write without harm (a device, a FIFO, a
+// folder, a folder that does not exist), or "". Nothing is created.
+std::string CheckOutputFiles(const AppOptions& options);
 std::string UsageText();
 
 }  // namespace tw

@@ -1,6 +1,9 @@
 // Storage of the game's extension points, and the sim input parser.
 #include "platform/app/GameHooks.h"
 
+#include "platform/app/ParseNumber.h"
+#include "platform/core/OneLine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
@@ -78,12 +81,8 @@ bool ParseSimInput(const std::string& text, std::vector<SimEvent>& out, std::str
     if (w.empty()) continue;
     SimEvent e;
     e.line = lineNo;
-    try {
-      size_t used = 0;
-      e.seconds = std::stod(w[0], &used);
-      if (used != w[0].size() || !std::isfinite(e.seconds) || e.seconds < 0) throw std::invalid_argument("");
-    } catch (...) {
-      error = fmt::format("line {}: '{}' is not a time in seconds", lineNo, w[0]);
+    if (!ParseReal(w[0], e.seconds) || e.seconds < 0) {
+      error = fmt::format("line {}: '{}' is not a time in seconds", lineNo, OneLine(w[0]));
       return false;
     }
     if (w.size() < 2) {
@@ -94,13 +93,13 @@ bool ParseSimInput(const std::string& text, std::vector<SimEvent>& out, std::str
     e.args.assign(w.begin() + 2, w.end());
     const SimInputHandler* h = GameHooks::FindSimInput(e.name);
     if (!h) {
-      error = fmt::format("line {}: unknown event '{}'", lineNo, e.name);
+      error = fmt::format("line {}: unknown event '{}'", lineNo, OneLine(e.name));
       return false;
     }
     if (h->validate) {
       std::string problem = h->validate(e.args);
       if (!problem.empty()) {
-        error = fmt::format("line {}: {}", lineNo, problem);
+        error = fmt::format("line {}: {}", lineNo, OneLine(problem));
         return false;
       }
     }

@@ -7,25 +7,28 @@
 
 namespace tw {
 
+// A decimal whole number that fits `Int` ("-5", "007"; not "0x10", "+5" or "1e3").
 template <typename Int>
 bool ParseWhole(const std::string& s, Int& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+  Int v{};
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return false;
+  out = v;
+  return true;
 }
 
-// A finite decimal number (std::stod rules, no trailing text).
+// A finite decimal number: digits with an optional sign, point and exponent ("-0.5", "1e3"). No
+// hexadecimal, "inf", "nan", spaces or trailing text: what a player types is what is read.
 template <typename Real>
 bool ParseReal(const std::string& s, Real& out) {
-  if (s.empty()) return false;
-  try {
-    size_t used = 0;
-    double v = std::stod(s, &used);
-    if (used != s.size() || !std::isfinite(v)) return false;
-    out = static_cast<Real>(v);
-    return std::isfinite(out);
-  } catch (...) {
-    return false;
-  }
+  if (s.empty() || s[0] == '+') return false;
+  double v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return false;
+  const Real r = static_cast<Real>(v);
+  if (!std::isfinite(r)) return false;
+  out = r;
+  return true;
 }
 
 }  // namespace tw

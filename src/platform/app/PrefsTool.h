@@ -1,4 +1,4 @@
-// `torqway prefs list | get KEY | set KEY VALUE | reset`: inspect or repair a save.
+// `torqway prefs list | get KEY | set [--type T] KEY VALUE | reset`: inspect or repair a save.
 #pragma once
 
 #include <string>
@@ -8,8 +8,10 @@ namespace tw {
 
 class PrefStore;
 
-// Runs one prefs command on `store`; prints results to stdout and problems to stderr.
-// Returns the exit status (0 ok, 1 a missing key or a value of the wrong kind).
-int RunPrefsTool(PrefStore& store, const std::vector<std::string>& args);
+// Runs one prefs command on `store`; prints results to stdout and problems to stderr (one line).
+// `type` is set's --type ("int", "float", "string"; empty: keep the key's type, or guess one for
+// a new key). Returns the exit status (0 ok, 1 a missing key, a value that does not fit, a save
+// that cannot be written).
+int RunPrefsTool(PrefStore& store, const std::vector<std::string>& args, const std::string& type);
 
 }  // namespace tw

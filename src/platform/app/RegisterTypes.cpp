@@ -9,6 +9,7 @@ void RegisterAppTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  TW_REGISTER(ComponentColors);
   TW_REGISTER(ShowcaseDriver);
 }
 

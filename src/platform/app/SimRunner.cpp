@@ -4,16 +4,18 @@
 
 #include <cmath>
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
 
 #include "platform/app/ParseNumber.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/OneLine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvent.h"
+#include "platform/input/PointerDrag.h"
 #include "platform/input/Key.h"
+#include "platform/net/Http.h"
 
 namespace tw {
 namespace {
@@ -67,6 +69,19 @@ void RegisterPlatformSimInputs() {
                             if (Input* in = w.service<Input>())
                               in->Inject(InputEvent::AccelerationEvent({v, 0, -1}));
                           }});
+  // A pointer drag over the screen (the showroom's orbit): "drag X1 Y1 X2 Y2 SECONDS", its moves
+  // played from the frame it falls due, one per step.
+  GameHooks::AddSimInput({"drag",
+                          [](const std::vector<std::string>& a) -> std::string {
+                            PointerDrag d;
+                            return PointerDrag::Parse({a.begin(), a.end()}, d);
+                          },
+                          [](World& w, const std::vector<std::string>& a) {
+                            PointerDrag d;
+                            PointerDrag::Parse({a.begin(), a.end()}, d);
+                            if (Input* in = w.service<Input>())
+                              PlayPointerDrag(*in, d, w.time().unscaledTime);
+                          }});
   GameHooks::AddSimInput({"press",
                           [](const std::vector<std::string>& a) -> std::string {
                             return a.size() == 1 ? "" : "press needs one button object name";
@@ -78,25 +93,23 @@ void RegisterPlatformSimInputs() {
                           }});
 }
 
-bool InputScript::Load(const std::string& file) {
+bool SimInputScript::Load(const std::string& file) {
   RegisterPlatformSimInputs();
-  std::ifstream in(file);
-  if (!in) {
-    std::fprintf(stderr, "torqway: %s: cannot be read\n", file.c_str());
+  std::string text, problem;
+  if (!ReadRegularFile(file, kMaxInputScriptBytes, text, problem)) {
+    std::fprintf(stderr, "torqway: %s: %s\n", OneLine(file).c_str(), problem.c_str());
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string error;
-  if (!ParseSimInput(text.str(), events_, error)) {
-    std::fprintf(stderr, "torqway: %s: %s\n", file.c_str(), error.c_str());
+  if (!ParseSimInput(text, events_, error)) {
+    std::fprintf(stderr, "torqway: %s: %s\n", OneLine(file).c_str(), error.c_str());
     return false;
   }
   next_ = 0;
   return true;
 }
 
-void InputScript::ApplyDue(World& world, double clock) {
+void SimInputScript::ApplyDue(World& world, double clock) {
   while (next_ < events_.size() && events_[next_].seconds <= clock + 1e-9) {
     const SimEvent& e = events_[next_++];
     if (const SimInputHandler* h = GameHooks::FindSimInput(e.name)) h->apply(world, e.args);
@@ -131,9 +144,11 @@ int SimRunner::Run() {
   RegisterPlatformSimInputs();
   if (!options_.inputFile.empty() && !script_.Load(options_.inputFile)) return 1;
   if (!options_.traceFile.empty()) {
-    trace_ = std::fopen(options_.traceFile.c_str(), "w");
+    std::string problem;
+    trace_ = OpenOutputStream(options_.traceFile, false, problem);
     if (!trace_) {
-      std::fprintf(stderr, "torqway: %s: cannot be written\n", options_.traceFile.c_str());
+      std::fprintf(stderr, "torqway: %s: %s\n", OneLine(options_.traceFile).c_str(),
+                   problem.c_str());
       return 1;
     }
     std::string header = "step,time";
@@ -151,6 +166,9 @@ int SimRunner::Run() {
     script_.ApplyDue(world_, f * step);
     world_.StepFrame();
     if (world_.TakeSceneLoadFailure()) return 1;
+    // Frames here take no real time: while downloads are on their way, each frame waits for
+    // the network a little (between frames), so game time does not outrun them.
+    if (Http* http = world_.service<Http>(); http && http->pending() > 0) http->WaitForNetwork(0.05);
   }
   if (trace_ && std::fflush(trace_) != 0) traceFailed_ = true;
 

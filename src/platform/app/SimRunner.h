@@ -13,11 +13,15 @@ namespace tw {
 
 class World;
 
+// The largest `--input` file read: hours of scripted play are far smaller.
+inline constexpr std::size_t kMaxInputScriptBytes = 8u << 20;
+
 // Timed input events read from a file (`SECONDS EVENT [VALUE]` lines), applied in order as a
 // clock passes their times. Headless runs and windowed play both take them.
-class InputScript {
+class SimInputScript {
  public:
-  // Reads and checks the whole file; on failure prints one line saying what and where.
+  // Reads and checks the whole file (a regular file of at most kMaxInputScriptBytes); on
+  // failure prints one line saying what and where.
   bool Load(const std::string& file);
   // Applies every event due at `clock` seconds that has not been applied yet.
   void ApplyDue(World& world, double clock);
@@ -39,7 +43,7 @@ class SimRunner {
 
   World& world_;
   const AppOptions& options_;
-  InputScript script_;
+  SimInputScript script_;
   FILE* trace_ = nullptr;
   std::vector<std::string> row_;
   std::string line_;

@@ -4,19 +4,19 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/content/Resources.h"
+#include "platform/core/Files.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace tw {
 namespace {
 
-// Large enough for any clip the game ships; refuses to allocate for absurd files.
-constexpr uintmax_t kMaxWavBytes = 256u << 20;
+// Six minutes of CD-quality stereo, far above any clip the game ships; a larger file is refused
+// before anything is allocated for it.
+constexpr size_t kMaxWavBytes = 64u << 20;
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) {
@@ -164,24 +164,10 @@ namespace {
 
 // Reads and decodes; `problem` does not name the file.
 std::unique_ptr<AudioClip> ReadWavFile(const std::string& path, std::string& problem) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec) {
-    problem = fmt::format("cannot read: {}", ec.message());
-    return nullptr;
-  }
-  if (size > kMaxWavBytes) {
-    problem = fmt::format("file of {} bytes is too large for a sound clip", size);
-    return nullptr;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    problem = fmt::format("cannot read: {}", std::strerror(errno));
-    return nullptr;
-  }
-  return ParseWavClip(bytes, fs::path(path).stem().string(), problem);
+  std::string bytes;
+  if (!ReadRegularFile(path, kMaxWavBytes, bytes, problem)) return nullptr;
+  return ParseWavClip(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                      std::filesystem::path(path).stem().string(), problem);
 }
 
 // Resources::Load<AudioClip>("Sounds/Crash") reads Resources/Sounds/Crash.wav; the store names

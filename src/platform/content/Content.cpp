@@ -11,6 +11,7 @@
 #include "platform/content/ContentJson.h"
 #include "platform/content/ContentStore.h"
 #include "platform/content/SceneFiles.h"
+#include "platform/content/Scenes.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
@@ -56,6 +57,7 @@ bool Content::Install(World& world, std::string* error) {
     Log::Error("{}", why);
     return false;
   });
+  world.SetStagedSceneBuilder(Scenes::StagedBuilder());
   return true;
 }
 

@@ -2,10 +2,12 @@
 // keys with their path, and the helpers that turn faults into one error line.
 #include "platform/content/ContentJson.h"
 
+#include "platform/core/Files.h"
+#include "platform/core/OneLine.h"
+
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <unordered_set>
 
@@ -38,8 +40,9 @@ std::string JsonPath::str() const {
 }
 
 std::string ErrorLine(std::string_view file, std::string_view path, std::string_view problem) {
-  if (path.empty()) return fmt::format("{}: {}", file, problem);
-  return fmt::format("{}: {}: {}", file, path, problem);
+  // Keys in a path are the file's own bytes: a control character in one must not break the line.
+  if (path.empty()) return OneLine(fmt::format("{}: {}", file, problem));
+  return OneLine(fmt::format("{}: {}: {}", file, path, problem));
 }
 
 void Fail(std::string_view file, std::string_view path, std::string_view problem) {
@@ -225,23 +228,14 @@ Json ParseText(std::string_view file, std::string_view text) {
   bool ok = Json::sax_parse(text.begin(), text.end(), &b);
   if (!ok) {
     if (b.error.empty()) b.error = "invalid JSON";
-    throw ContentError(fmt::format("{}: {}", file, b.error));
+    throw ContentError(ErrorLine(file, "", b.error));
   }
   return std::move(b.root);
 }
 
-Json ParseFile(std::string_view file, const std::string& fsPath) {
-  std::ifstream in(fsPath, std::ios::binary);
-  if (!in) Fail(file, "", "cannot open the file");
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) Fail(file, "", "cannot read the file");
-  if (static_cast<std::size_t>(size) > kMaxFileBytes)
-    Fail(file, "",
-         fmt::format("file of {} bytes is larger than the limit of {} bytes", size, kMaxFileBytes));
-  in.seekg(0, std::ios::beg);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (size > 0 && !in.read(text.data(), size)) Fail(file, "", "cannot read the file");
+Json ParseFile(std::string_view file, const std::string& fsPath, std::size_t maxBytes) {
+  std::string text, problem;
+  if (!ReadRegularFile(fsPath, maxBytes, text, problem)) Fail(file, "", problem);
   return ParseText(file, text);
 }
 

@@ -62,8 +62,9 @@ std::string Quote(std::string_view s);
 
 // Parses a document; `file` names it in errors. Throws ContentError.
 Json ParseText(std::string_view file, std::string_view text);
-// Reads and parses a file from disk (size-limited). Throws ContentError.
-Json ParseFile(std::string_view file, const std::string& fsPath);
+// Reads and parses a file from disk (at most `maxBytes`). Throws ContentError.
+Json ParseFile(std::string_view file, const std::string& fsPath,
+               std::size_t maxBytes = kMaxFileBytes);
 
 // Throws unless every key of `obj` is one of `allowed` ("//" keys are comments, always allowed).
 void CheckKeys(const Json& obj, std::initializer_list<std::string_view> allowed,

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Events.h"
 #include "platform/core/ObjectCopy.h"
@@ -156,7 +157,16 @@ void ContentReader::ApplyOverride(const Json& j, GameObject* o,
     PathStep step(path, "components");
     ApplyComponents(*it, o, true, overridden);
   }
-  BuildChildren(j, o);
+  // Built at once even when children are put off: the next override may add components, and
+  // those must come after these children's, as in a whole build.
+  std::vector<DeferredChild>* deferred = std::exchange(deferChildren, nullptr);
+  try {
+    BuildChildren(j, o);
+  } catch (...) {
+    deferChildren = deferred;
+    throw;
+  }
+  deferChildren = deferred;
 }
 
 void ContentReader::BuildChildren(const Json& j, GameObject* o) {
@@ -164,6 +174,14 @@ void ContentReader::BuildChildren(const Json& j, GameObject* o) {
   if (it == j.end()) return;
   PathStep step(path, "children");
   if (!it->is_array()) Fail("expected an array of child objects, got " + Describe(*it));
+  if (deferChildren) {
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      JsonPath at = path;
+      at.Push(i);
+      deferChildren->push_back({&(*it)[i], o, std::move(at)});
+    }
+    return;
+  }
   for (std::size_t i = 0; i < it->size(); ++i) {
     PathStep child(path, i);
     BuildObject((*it)[i], o);

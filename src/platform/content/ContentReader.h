@@ -34,9 +34,31 @@ class ContentReader {
   void ReadFields(const Json& fields, const TypeInfo& type, void* owner);
   void ReadRecord(const Json& v, const TypeDesc& d, void* dst);
   void ReadValue(const Json& v, const TypeDesc& d, void* dst);
+  // Fails unless the value just read into a ranged field lies in its range.
+  void CheckRange(const FieldInfo& f, const void* value);
 
   // References (ContentReaderRefs.cpp): resolves everything recorded, in file order.
   void Resolve();
+  // The same a part at a time: resolves the next recorded references until about `budget`
+  // units of work are spent (at least one reference); returns the units spent. A reference
+  // to a resource not loaded yet costs kLoadUnits, any other one unit.
+  std::size_t ResolveSome(std::size_t budget);
+  std::size_t unresolvedCount() const;
+  static constexpr std::size_t kLoadUnits = 8;
+
+  // Objects made so far (template copies included).
+  std::size_t objectCount() const { return objectCount_; }
+
+  // A child entry whose building was put off (see deferChildren).
+  struct DeferredChild {
+    const Json* json;
+    GameObject* parent;
+    JsonPath path;  // of `json`
+  };
+  // Set: the entries of "children" arrays are not built at once but appended here, in the
+  // order they would have been built, for the caller to build later with BuildObject (a
+  // scene built a slice at a time keeps the creation order of a whole build that way).
+  std::vector<DeferredChild>* deferChildren = nullptr;
 
   [[noreturn]] void Fail(std::string_view problem) const {
     content::Fail(file_, path.str(), problem);
@@ -93,13 +115,11 @@ class ContentReader {
   std::size_t objectCount_ = 0;
   std::vector<PendingRef> refs_;
   std::vector<PendingCall> calls_;
+  std::size_t nextRef_ = 0, nextCall_ = 0;  // ResolveSome's place
 };
 
-// A scene file parsed when its asynchronous load started.
-struct ContentStore::Preparsed {
+struct ContentStore::ParsedFile {
   Json doc;
-  std::string display;
-  std::string error;  // the parse failed: the line to report at the switch
 };
 
 }  // namespace tw::content

@@ -78,6 +78,19 @@ const char* ExpectedVector(Kind k) {
 
 }  // namespace
 
+void ContentReader::CheckRange(const FieldInfo& f, const void* value) {
+  if (!f.ranged) return;
+  double v = 0;
+  if (f.type->kind == Kind::Int)
+    v = *static_cast<const int*>(value);
+  else if (f.type->kind == Kind::Float)
+    v = *static_cast<const float*>(value);
+  else
+    return;
+  if (v >= f.minValue && v <= f.maxValue) return;
+  Fail(fmt::format("{} is outside the allowed range {} to {}", v, f.minValue, f.maxValue));
+}
+
 float ContentReader::ReadFloat(const Json& v, const char* expected) {
   if (!v.is_number()) Fail(fmt::format("{}, got {}", expected, Describe(v)));
   double d = v.get<double>();
@@ -104,7 +117,10 @@ void ContentReader::ReadFields(const Json& fields, const TypeInfo& type, void* o
     const FieldInfo* f = type.FindField(it.key());
     if (!f) Fail(fmt::format("{} has no field {}", type.name, Quote(it.key())));
     ReadValue(it.value(), *f->type, f->access(owner));
+    CheckRange(*f, f->access(owner));
   }
+  if (type.check)
+    if (std::string problem = type.check(owner); !problem.empty()) Fail(problem);
 }
 
 void ContentReader::ReadRecord(const Json& v, const TypeDesc& d, void* dst) {
@@ -117,7 +133,10 @@ void ContentReader::ReadRecord(const Json& v, const TypeDesc& d, void* dst) {
     const FieldInfo* f = d.FindField(it.key());
     if (!f) Fail(fmt::format("{} has no field {}", name, Quote(it.key())));
     ReadValue(it.value(), *f->type, f->access(dst));
+    CheckRange(*f, f->access(dst));
   }
+  if (d.check)
+    if (std::string problem = d.check(dst); !problem.empty()) Fail(problem);
 }
 
 void ContentReader::ReadValue(const Json& v, const TypeDesc& d, void* dst) {

@@ -20,10 +20,42 @@ GameObject* ContentReader::FindPath(std::string_view p) const {
 
 void ContentReader::Resolve() {
   // Resolving may load more resources; those loads append nothing here.
-  for (const PendingRef& r : refs_) ResolveRef(r);
-  for (const PendingCall& c : calls_) ResolveCall(c);
+  for (; nextRef_ < refs_.size(); ++nextRef_) ResolveRef(refs_[nextRef_]);
+  for (; nextCall_ < calls_.size(); ++nextCall_) ResolveCall(calls_[nextCall_]);
   refs_.clear();
   calls_.clear();
+  nextRef_ = nextCall_ = 0;
+}
+
+std::size_t ContentReader::unresolvedCount() const {
+  return refs_.size() - nextRef_ + calls_.size() - nextCall_;
+}
+
+std::size_t ContentReader::ResolveSome(std::size_t budget) {
+  std::size_t spent = 0;
+  while (nextRef_ < refs_.size() && (spent == 0 || spent < budget)) {
+    const PendingRef& r = refs_[nextRef_];
+    std::size_t cost = 1;
+    if (r.text.rfind("res:", 0) == 0) {
+      std::string_view rp = std::string_view(r.text).substr(4);
+      const std::type_index type =
+          r.desc->kind == Kind::ResourceRef ? r.desc->cppType : std::type_index(typeid(GameObject));
+      if (!store_.IsLoaded(rp, type)) cost = kLoadUnits;
+    }
+    ResolveRef(r);
+    ++nextRef_;
+    spent += cost;
+  }
+  while (nextRef_ == refs_.size() && nextCall_ < calls_.size() && (spent == 0 || spent < budget)) {
+    ResolveCall(calls_[nextCall_++]);
+    ++spent;
+  }
+  if (unresolvedCount() == 0) {
+    refs_.clear();
+    calls_.clear();
+    nextRef_ = nextCall_ = 0;
+  }
+  return spent;
 }
 
 void ContentReader::ResolveRef(const PendingRef& r) {

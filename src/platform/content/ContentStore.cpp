@@ -81,6 +81,13 @@ void MarkValue(void* v, const TypeDesc* d, std::unordered_set<const Object*>& ma
   }
 }
 
+// Each nested load is a few frames of stack: the chain is bounded rather than overflowing.
+struct DepthGuard {
+  int& d;
+  explicit DepthGuard(int& x) : d(++x) {}
+  ~DepthGuard() { --d; }
+};
+
 void MarkFields(const TypeInfo* t, void* owner, std::unordered_set<const Object*>& marked) {
   if (!t) return;
   for (const FieldInfo* f : t->AllFields()) MarkValue(f->access(owner), f->type, marked);
@@ -212,6 +219,11 @@ LoadResult ContentStore::Load(std::string_view path, std::type_index type) {
   if (!f) f = FindResource(path, type);
   if (!f) return {};
   found_[key] = *f;
+  // A file a loader reads is also what a load of that loader's type finds (it is the first file
+  // of the path a search for either type comes to), so such a load costs no search.
+  if (f->loader >= 0)
+    found_[std::string(path) + '\n' + Loaders()[static_cast<std::size_t>(f->loader)].type.name()] =
+        *f;
   const bool wantTemplate = type == typeid(GameObject);
   const bool wantAny = type == typeid(Object);
   if (auto it = entries_.find(f->fsPath); it != entries_.end()) {
@@ -226,6 +238,9 @@ LoadResult ContentStore::Load(std::string_view path, std::type_index type) {
   }
   LoadStatus status = LoadStatus::Ok;
   Object* o = LoadJson(*f, path, type, &status);
+  // No loader makes templates: a template's file is what a load of a template finds.
+  if (o && wantAny && dynamic_cast<GameObject*>(o))
+    found_[std::string(path) + '\n' + typeid(GameObject).name()] = *f;
   return {o, status};
 }
 
@@ -237,10 +252,12 @@ Object* ContentStore::LoadFound(const FoundFile& f, std::string_view resourcePat
 }
 
 Object* ContentStore::LoadWithLoader(const FoundFile& f, std::string_view path) {
+  const LoaderEntry& l = Loaders()[static_cast<std::size_t>(f.loader)];
+  if (l.record) return LoadRecordFile(f, path, l);
   std::string error;
   std::unique_ptr<Object> obj;
   try {
-    obj = Loaders()[static_cast<std::size_t>(f.loader)].load(f.fsPath, error);
+    obj = l.load(f.fsPath, error);
   } catch (const std::exception& e) {
     obj.reset();
     error = e.what();
@@ -253,20 +270,43 @@ Object* ContentStore::LoadWithLoader(const FoundFile& f, std::string_view path) 
   return e.object.get();
 }
 
+Object* ContentStore::LoadRecordFile(const FoundFile& f, std::string_view path,
+                                     const LoaderEntry& l) {
+  DepthGuard depth(loadDepth_);
+  CheckLoadDepth(f);
+  Json doc = ParseFile(f.display, f.fsPath, l.maxBytes);
+  std::shared_ptr<void> record = l.create();
+  ContentReader r(*this, f.display, nullptr, nullptr);
+  r.ReadRecord(doc, *l.record, record.get());
+  r.Resolve();
+  std::string problem;
+  std::unique_ptr<Object> obj = l.make(record.get(), Stem(path), problem);
+  if (!obj) Fail(f.display, "", problem.empty() ? "the file could not be loaded" : problem);
+  Entry& e = Insert(f.fsPath);
+  e.object = std::move(obj);
+  e.fromLoader = true;
+  return e.object.get();
+}
+
+void ContentStore::CheckLoadDepth(const FoundFile& f) const {
+  if (loadDepth_ > kMaxLoadDepth)
+    Fail(f.display, "",
+         fmt::format("resources load each other more than {} levels deep", kMaxLoadDepth));
+}
+
 Object* ContentStore::LoadJson(const FoundFile& f, std::string_view path, std::type_index type,
                                LoadStatus* status) {
   const bool wantTemplate = type == typeid(GameObject);
   const bool wantAny = type == typeid(Object);
-  // Each nested load is a few frames of stack: bound the chain rather than overflow.
-  struct DepthGuard {
-    int& d;
-    explicit DepthGuard(int& x) : d(++x) {}
-    ~DepthGuard() { --d; }
-  } depth(loadDepth_);
-  if (loadDepth_ > kMaxLoadDepth)
-    Fail(f.display, "",
-         fmt::format("resources load each other more than {} levels deep", kMaxLoadDepth));
-  Json doc = ParseFile(f.display, f.fsPath);
+  DepthGuard depth(loadDepth_);
+  CheckLoadDepth(f);
+  Json doc;
+  if (auto it = parsed_.find(f.fsPath); it != parsed_.end()) {
+    doc = std::move(it->second->doc);
+    parsed_.erase(it);
+  } else {
+    doc = ParseFile(f.display, f.fsPath);
+  }
   static constexpr const char* kShape =
       "expected a settings asset {\"type\": ..., \"fields\": {...}} or a template {\"template\": "
       "{...}}";
@@ -352,9 +392,13 @@ ContentStore::Scope::~Scope() {
 
 void ContentStore::UnloadUnused(const World* world) {
   std::unordered_set<const Object*> marked;
-  if (world)
+  if (world) {
     for (Component* c : world->liveComponents())
       if (c) MarkFields(c->typeInfo(), static_cast<void*>(c), marked);
+    // A scene being built ahead of its switch keeps what it has loaded so far.
+    for (Component* c : world->stagedComponents())
+      if (c) MarkFields(c->typeInfo(), static_cast<void*>(c), marked);
+  }
   for (auto& [k, e] : entries_) {
     for (auto& o : e.tree)
       for (auto& c : o->components())
@@ -366,27 +410,27 @@ void ContentStore::UnloadUnused(const World* world) {
     return kv.second.fromLoader && !marked.count(kv.second.object.get());
   });
   found_.clear();
-  preparsed_.clear();
+  parsed_.clear();
 }
 
 void ContentStore::Clear() {
   // Settings assets may refer to templates and the reverse; nothing runs on destruction.
   entries_.clear();
   found_.clear();
-  preparsed_.clear();
   inProgress_.clear();
+  parsed_.clear();
 }
 
-void ContentStore::SetPreparsed(const std::string& scene, std::shared_ptr<Preparsed> p) {
-  preparsed_[scene] = std::move(p);
+void ContentStore::KeepParsed(const std::string& fsPath, std::unique_ptr<ParsedFile> doc) {
+  parsed_[fsPath] = std::move(doc);
 }
 
-std::shared_ptr<ContentStore::Preparsed> ContentStore::TakePreparsed(const std::string& scene) {
-  auto it = preparsed_.find(scene);
-  if (it == preparsed_.end()) return nullptr;
-  auto p = std::move(it->second);
-  preparsed_.erase(it);
-  return p;
+void ContentStore::DropParsed() { parsed_.clear(); }
+
+bool ContentStore::IsLoaded(std::string_view path, std::type_index type) const {
+  std::string key = std::string(path) + '\n' + type.name();
+  auto it = found_.find(key);
+  return it != found_.end() && entries_.count(it->second.fsPath) > 0;
 }
 
 ContentStore& ProcessStore() {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/content/RecordFiles.h"
 #include "platform/content/Resources.h"
 #include "platform/core/GameObject.h"
 
@@ -24,7 +25,12 @@ namespace tw::content {
 struct LoaderEntry {
   std::string extension;  // lower case, with the dot
   std::type_index type;
-  Resources::FileLoader load;
+  Resources::FileLoader load;  // empty for a record file
+  // A record file (RegisterRecordFileLoader): its JSON is read as one record of this type.
+  const TypeDesc* record = nullptr;
+  std::size_t maxBytes = 0;
+  std::function<std::shared_ptr<void>()> create;
+  AnyRecordFileMaker make;
 };
 std::vector<LoaderEntry>& Loaders();
 // The extension of `path` if it is ".json" or a registered one (lower case), else "".
@@ -78,13 +84,21 @@ class ContentStore {
   bool IsInProgress(std::string_view path) const;
   static std::string ChainText(const std::vector<std::string>& chain, std::string_view last);
 
+  // Whether a Load of this path and type would find it cached (no file read).
+  bool IsLoaded(std::string_view path, std::type_index type) const;
+
+  // A JSON file parsed ahead of its load (a scene built a slice at a time reads a file in one
+  // slice and builds it in another): the next load of that file takes this document instead of
+  // reading the file. Dropped by UnloadUnused and Clear.
+  struct ParsedFile;
+  void KeepParsed(const std::string& fsPath, std::unique_ptr<ParsedFile> doc);
+  // Drops what was parsed ahead and never loaded.
+  void DropParsed();
+
+  // Releases loader files that nothing refers to: not the World's live or staged components,
+  // not any cached template or settings asset.
   void UnloadUnused(const World* world);
   void Clear();
-
-  // Scenes parsed ahead of their switch (asynchronous loads); taken once by the scene build.
-  struct Preparsed;
-  void SetPreparsed(const std::string& scene, std::shared_ptr<Preparsed> p);
-  std::shared_ptr<Preparsed> TakePreparsed(const std::string& scene);
 
   // Every top-level load is a scope: if it fails, whatever it added to the cache goes again,
   // so nothing cached keeps a reference into a failed file.
@@ -114,6 +128,8 @@ class ContentStore {
   Object* LoadJson(const FoundFile& f, std::string_view path, std::type_index type,
                    LoadStatus* status);
   Object* LoadWithLoader(const FoundFile& f, std::string_view path);
+  Object* LoadRecordFile(const FoundFile& f, std::string_view path, const LoaderEntry& l);
+  void CheckLoadDepth(const FoundFile& f) const;
   Entry& Insert(const std::string& fsPath);
   void Erase(const std::string& fsPath);
 
@@ -125,7 +141,7 @@ class ContentStore {
   int scopeDepth_ = 0;
   int loadDepth_ = 0;
   std::vector<std::string> addedInScope_;
-  std::map<std::string, std::shared_ptr<Preparsed>> preparsed_;
+  std::unordered_map<std::string, std::unique_ptr<ParsedFile>> parsed_;  // by file
 };
 
 // The process-wide store behind Resources and the World's scene builder.

@@ -38,22 +38,35 @@ Object* Finish(Object* result, const std::string& msg, std::string* error) {
   return nullptr;
 }
 
-}  // namespace
-
-void Resources::RegisterFileLoader(std::string extension, std::type_index type, FileLoader load) {
+// Adds or replaces the loader of an extension and type.
+void AddLoader(std::string extension, content::LoaderEntry entry) {
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension.empty() || extension[0] != '.') extension.insert(extension.begin(), '.');
   if (extension == ".json" || extension.find('/') != std::string::npos || extension.size() < 2) {
     Log::Error("resource loaders: {} cannot be registered as a file extension", extension);
     return;
   }
-  auto& loaders = content::Loaders();
-  for (auto& l : loaders)
-    if (l.extension == extension && l.type == type) {
-      l.load = std::move(load);
+  entry.extension = extension;
+  for (auto& l : content::Loaders())
+    if (l.extension == extension && l.type == entry.type) {
+      l = std::move(entry);
       return;
     }
-  loaders.push_back({std::move(extension), type, std::move(load)});
+  content::Loaders().push_back(std::move(entry));
+}
+
+}  // namespace
+
+void Resources::RegisterFileLoader(std::string extension, std::type_index type, FileLoader load) {
+  AddLoader(std::move(extension), {"", type, std::move(load), nullptr, 0, {}, {}});
+}
+
+void RegisterRecordFileLoaderOf(std::string extension, std::type_index type, std::size_t maxBytes,
+                                const TypeDesc& record,
+                                std::function<std::shared_ptr<void>()> create,
+                                AnyRecordFileMaker make) {
+  AddLoader(std::move(extension),
+            {"", type, {}, &record, maxBytes, std::move(create), std::move(make)});
 }
 
 void Resources::SetRoots(std::vector<std::string> roots) {

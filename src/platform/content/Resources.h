@@ -28,6 +28,8 @@ class Resources {
   // the loader. ".json" is the content format itself and cannot be registered. Safe to call from
   // static initialisers.
   static void RegisterFileLoader(std::string extension, std::type_index type, FileLoader load);
+  // (Files that hold one JSON record, as materials do, register with RegisterRecordFileLoader
+  // of RecordFiles.h and are read by the content reader.)
 
   // The content roots, searched in order (the game's content, then generated content). Setting
   // them drops every cached resource.

@@ -13,5 +13,7 @@ namespace tw::content {
 bool BuildScene(ContentStore& store, World& world, const std::string& name, bool activate,
                 std::string* error);
 bool ReadBuildList(ContentStore& store, std::vector<std::string>* names, std::string* error);
+// "looked in <root>/Scenes, ..." for a scene that no root has.
+std::string SceneRootsText(const ContentStore& store);
 
 }  // namespace tw::content

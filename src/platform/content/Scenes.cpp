@@ -1,5 +1,5 @@
 // Scene files: the build list, building a scene into a World with hooks held back until its
-// references are resolved, undoing a failed build, and parsing ahead for asynchronous loads.
+// references are resolved, and undoing a failed build.
 #include "platform/content/Scenes.h"
 
 #include <fmt/format.h>
@@ -9,6 +9,8 @@
 
 #include "platform/content/ContentReader.h"
 #include "platform/content/SceneFiles.h"
+#include "platform/content/SlicedSceneBuild.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace tw {
@@ -32,14 +34,25 @@ class AssemblyGuard {
   bool active_ = true;
 };
 
-std::string RootsText(const ContentStore& s) {
+}  // namespace
+
+const Json& SceneObjects(const Json& doc, const std::string& display, JsonPath& path) {
+  if (!doc.is_object())
+    Fail(display, "", "expected a scene {\"objects\": [...]}, got " + Describe(doc));
+  CheckKeys(doc, {"objects"}, display, path);
+  auto it = doc.find("objects");
+  if (it == doc.end()) Fail(display, "", "a scene needs an \"objects\" array");
+  if (!it->is_array())
+    Fail(display, "/objects", "expected an array of objects, got " + Describe(*it));
+  return *it;
+}
+
+std::string SceneRootsText(const ContentStore& s) {
   if (s.roots().empty()) return "no content roots are set";
   std::string t;
   for (auto& r : s.roots()) t += (t.empty() ? "looked in " : ", ") + s.Display(r, "Scenes");
   return t;
 }
-
-}  // namespace
 
 bool BuildScene(ContentStore& store, World& world, const std::string& name, bool activate,
                 std::string* error) {
@@ -51,42 +64,28 @@ bool BuildScene(ContentStore& store, World& world, const std::string& name, bool
   }
   Json doc;
   std::string display;
-  if (auto pre = store.TakePreparsed(name)) {
-    if (!pre->error.empty()) {
-      *error = pre->error;
-      return false;
-    }
-    doc = std::move(pre->doc);
-    display = pre->display;
-  } else {
-    auto found = store.FindScene(name);
-    if (!found) {
-      *error = fmt::format("no scene {} in the content ({})", Quote(name), RootsText(store));
-      return false;
-    }
-    display = found->display;
-    try {
-      doc = ParseFile(display, found->fsPath);
-    } catch (const ContentError& e) {
-      *error = e.what();
-      return false;
-    }
+  auto found = store.FindScene(name);
+  if (!found) {
+    *error = fmt::format("no scene {} in the content ({})", Quote(name), SceneRootsText(store));
+    return false;
+  }
+  display = found->display;
+  try {
+    doc = ParseFile(display, found->fsPath);
+  } catch (const ContentError& e) {
+    *error = e.what();
+    return false;
   }
 
   ContentStore::Scope scope(store);
   AssemblyGuard assembly(world);
   ContentReader r(store, display, &world, nullptr);
   try {
-    if (!doc.is_object())
-      Fail(display, "", "expected a scene {\"objects\": [...]}, got " + Describe(doc));
-    CheckKeys(doc, {"objects"}, display, r.path);
-    auto it = doc.find("objects");
-    if (it == doc.end()) Fail(display, "", "a scene needs an \"objects\" array");
+    const Json& objects = SceneObjects(doc, display, r.path);
     PathStep step(r.path, "objects");
-    if (!it->is_array()) r.Fail("expected an array of objects, got " + Describe(*it));
-    for (std::size_t i = 0; i < it->size(); ++i) {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
       PathStep at(r.path, i);
-      r.roots.push_back(r.BuildObject((*it)[i], nullptr));
+      r.roots.push_back(r.BuildObject(objects[i], nullptr));
     }
     r.Resolve();
   } catch (const std::exception& e) {
@@ -166,24 +165,14 @@ bool Scenes::Build(World& world, const std::string& name, std::string* error) {
 }
 
 std::shared_ptr<SceneLoadOperation> Scenes::LoadAsync(World& world, const std::string& name) {
-  using namespace content;
-  ContentStore& store = ProcessStore();
-  auto pre = std::make_shared<ContentStore::Preparsed>();
-  if (std::string why = ContentStore::CheckSceneName(name); !why.empty()) {
-    pre->error = fmt::format("invalid scene name {}: {}", Quote(name), why);
-  } else if (auto found = store.FindScene(name)) {
-    pre->display = found->display;
-    try {
-      pre->doc = ParseFile(found->display, found->fsPath);
-    } catch (const ContentError& e) {
-      pre->error = e.what();
-    }
-  } else {
-    pre->error = fmt::format("no scene {} in the content ({})", Quote(name), RootsText(store));
-  }
-  // A fault is reported once, by the build at the switch.
-  store.SetPreparsed(name, std::move(pre));
+  if (!world.hasStagedSceneBuilder()) world.SetStagedSceneBuilder(StagedBuilder());
   return world.LoadSceneAsync(name);
+}
+
+World::StagedSceneBuilder Scenes::StagedBuilder() {
+  return [](World&, const std::string& scene) -> std::unique_ptr<StagedSceneBuild> {
+    return std::make_unique<content::SlicedSceneBuild>(content::ProcessStore(), scene);
+  };
 }
 
 }  // namespace tw

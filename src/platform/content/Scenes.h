@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace tw {
+#include "platform/core/World.h"
 
-class World;
-struct SceneLoadOperation;
+namespace tw {
 
 class Scenes {
  public:
@@ -22,8 +21,11 @@ class Scenes {
   // enabled hooks run. On failure nothing of the scene remains and `error` holds the line.
   static bool Build(World& world, const std::string& name, std::string* error);
 
-  // World::LoadSceneAsync, with the scene file read and parsed now so the switch only builds.
+  // World::LoadSceneAsync with the content's staged builder (installed if the World has none):
+  // the scene file is read in the first slice, then built a bounded slice per frame.
   static std::shared_ptr<SceneLoadOperation> LoadAsync(World& world, const std::string& name);
+  // The builder of those slices, over the process' content (Content::Install sets it).
+  static World::StagedSceneBuilder StagedBuilder();
 };
 
 }  // namespace tw

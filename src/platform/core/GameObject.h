@@ -44,6 +44,8 @@ class GameObject : public Object {
   uint64_t creationIndex() const { return creationIndex_; }
   // Destruction was asked for; the object goes at the end of the frame.
   bool destroyPending() const { return destroyPending_; }
+  // Built ahead of a scene switch and not part of the scene yet (see StagedSceneBuild).
+  bool staged() const { return staged_; }
 
   // Adds a component; on a live active object its created and enabled hooks run before this
   // returns. Ownership stays with the object.
@@ -122,6 +124,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   bool persistent_ = false;      // survives scene loads
   bool destroyPending_ = false;  // destruction requested, not yet done
+  bool staged_ = false;          // built ahead of a scene switch, outside the indexes
   size_t worldIndex_ = 0;        // position in the World's object list
   uint64_t creationIndex_ = 0;
   Transform transform_;

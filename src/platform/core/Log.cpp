@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "platform/core/Files.h"
+
 namespace tw {
 namespace {
 FILE* g_file = nullptr;
@@ -24,7 +26,10 @@ void Log::Write(LogLevel level, std::string_view line) {
 
 bool Log::OpenFile(const std::string& path) {
   CloseFile();
-  g_file = std::fopen(path.c_str(), "a");
+  // A FIFO or a device in place of the log must neither hang the game nor receive its lines.
+  std::string problem;
+  g_file = OpenOutputStream(path, true, problem);
+  if (!g_file) Error("log: {}: {}; the log goes to standard error only", path, problem);
   return g_file != nullptr;
 }
 

@@ -15,9 +15,7 @@ GameObject* CopyTree(const GameObject& src, GameObject* parent, const MakeObject
   map[&src] = o;
   o->SetTag(src.tag());
   o->SetLayer(src.layer());
-  o->transform().SetLocalPosition(src.transform().localPosition());
-  o->transform().SetLocalRotation(src.transform().localRotation());
-  o->transform().SetLocalScale(src.transform().localScale());
+  o->transform().SetLocalFrom(src.transform());
   for (auto& sc : src.components()) {
     if (sc->destroyPending()) continue;
     const TypeInfo* t = sc->typeInfo();

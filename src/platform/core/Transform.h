@@ -40,6 +40,14 @@ class Transform {
     localScale_ = s;
     Touch();
   }
+  // Takes another transform's local position, rotation and scale bit for bit (copies of objects:
+  // a copy of a copy equals the original, however deep templates nest).
+  void SetLocalFrom(const Transform& other) {
+    localPosition_ = other.localPosition_;
+    localRotation_ = other.localRotation_;
+    localScale_ = other.localScale_;
+    Touch();
+  }
 
   // World values.
   Vec3 position() const;

@@ -53,6 +53,9 @@ struct FieldInfo {
   std::string name;
   const TypeDesc* type = nullptr;
   std::function<void*(void* owner)> access;  // owner: the record, or the Component*
+  // Int and Float fields: the values content may give (checked at load), when `ranged`.
+  bool ranged = false;
+  double minValue = 0, maxValue = 0;
 };
 
 struct TypeDesc {
@@ -74,6 +77,9 @@ struct TypeDesc {
   Object* (*getRef)(const void* ref) = nullptr;
   // Copies a value of this type (clones of objects copy their authored fields).
   void (*copy)(void* dst, const void* src) = nullptr;
+  // Record: a rule across its fields, checked once content has set them; "" when it holds, else
+  // the problem (the content reader reports it at the record's JSON path).
+  std::function<std::string(const void* record)> check;
 
   int EnumValue(std::string_view n, bool* ok) const;
   std::string EnumName(int v) const;
@@ -101,6 +107,9 @@ struct TypeInfo {
   // Which per-step hooks the type overrides (the frame loop visits only those components).
   bool hasPhysicsStep = true, hasFrame = true, hasLateFrame = true;
   bool hasBecameInvisible = true;
+  // A rule across the authored fields of a settings asset or component, checked after content
+  // set them; "" when it holds, else the problem. `owner` is the Asset* or Component*.
+  std::function<std::string(const void* owner)> check;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
@@ -268,8 +277,9 @@ const TypeDesc* DescOf() {
 template <typename C>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(std::vector<FieldInfo>& fields, std::vector<MethodInfo>* methods)
-      : fields_(fields), methods_(methods) {}
+  TypeBuilder(std::vector<FieldInfo>& fields, std::vector<MethodInfo>* methods,
+              std::function<std::string(const void*)>* check = nullptr)
+      : fields_(fields), methods_(methods), check_(check) {}
 
   template <typename M, typename Owner>
   TypeBuilder& Field(const char* name, M Owner::*member) {
@@ -279,6 +289,26 @@ class TypeBuilder {
     f.type = DescOf<M>();
     f.access = [member](void* owner) -> void* { return &(Self(owner)->*member); };
     fields_.push_back(std::move(f));
+    return *this;
+  }
+
+  // Limits the field declared just before to [min, max]; content outside it is a load error.
+  TypeBuilder& Range(double min, double max) {
+    if (!fields_.empty()) {
+      fields_.back().ranged = true;
+      fields_.back().minValue = min;
+      fields_.back().maxValue = max;
+    }
+    return *this;
+  }
+
+  // A rule across the fields, checked at load after every field is read: returns "" when it
+  // holds, else the problem, which is a content error.
+  TypeBuilder& Check(std::function<std::string(const C&)> rule) {
+    if (check_)
+      *check_ = [rule](const void* owner) {
+        return rule(*Self(const_cast<void*>(owner)));
+      };
     return *this;
   }
 
@@ -298,7 +328,9 @@ class TypeBuilder {
 
   template <typename Arg>
   static Arg ConvertArg(const Value& v) {
-    if constexpr (std::is_same_v<Arg, std::string>) {
+    if constexpr (std::is_same_v<Arg, Value>) {
+      return v;  // the method takes whichever argument it is given (a scene index or a name)
+    } else if constexpr (std::is_same_v<Arg, std::string>) {
       if (auto* s = std::get_if<std::string>(&v)) return *s;
       return {};
     } else if constexpr (std::is_same_v<Arg, GameObject*>) {
@@ -326,6 +358,7 @@ class TypeBuilder {
   }
   std::vector<FieldInfo>& fields_;
   std::vector<MethodInfo>* methods_;
+  std::function<std::string(const void*)>* check_;
 };
 
 template <typename C>
@@ -350,7 +383,7 @@ TypeInfo& RegisterComponentType(const char* name, void (*describe)(TypeBuilder<C
       t.makeAsset = []() -> std::unique_ptr<Asset> { return std::make_unique<C>(); };
   }
   t.isInstance = [](const Object* o) { return dynamic_cast<const C*>(o) != nullptr; };
-  TypeBuilder<C> b(t.fields, &t.methods);
+  TypeBuilder<C> b(t.fields, &t.methods, &t.check);
   describe(b);
   return t;
 }
@@ -360,7 +393,7 @@ void RegisterRecordType(const char* name, void (*describe)(TypeBuilder<R>&)) {
   TypeDesc& d = RecordDesc<R>();
   d.name = name;
   d.fields.clear();
-  TypeBuilder<R> b(d.fields, nullptr);
+  TypeBuilder<R> b(d.fields, nullptr, &d.check);
   describe(b);
 }
 

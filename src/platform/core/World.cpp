@@ -39,6 +39,8 @@ World::~World() {
   g_current = this;
   // Destroy every object (hooks run) before the services the components may use go away.
   shutDown_ = true;
+  DiscardStaged();
+  asyncBuild_.reset();
   auto roots = roots_;
   for (GameObject* r : roots) DestroyNow(r);
   objects_.clear();
@@ -59,30 +61,41 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   raw->worldIndex_ = objects_.size();
   raw->creationIndex_ = nextCreationIndex_++;
   objects_.push_back(std::move(o));
-  byName_[raw->name_].push_back(raw);
-  byTag_[raw->tag_].push_back(raw);
+  if (staging_ > 0) {
+    raw->staged_ = true;
+    staged_.push_back(raw);
+  } else {
+    byName_[raw->name_].push_back(raw);
+    byTag_[raw->tag_].push_back(raw);
+  }
   if (parent) {
     raw->transform_.parent_ = &parent->gameObject()->transform_;
     raw->transform_.Touch();
     parent->children_.push_back(&raw->transform_);
     raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
-  } else {
+  } else if (!raw->staged_) {
     roots_.push_back(raw);
   }
   return raw;
 }
 
 void World::OnObjectRenamed(GameObject* o, const std::string& oldName) {
+  if (o->staged_) return;
   IndexRemove(byName_, oldName, o);
   byName_[o->name_].push_back(o);
 }
 
 void World::OnObjectRetagged(GameObject* o, const std::string& oldTag) {
+  if (o->staged_) return;
   IndexRemove(byTag_, oldTag, o);
   byTag_[o->tag_].push_back(o);
 }
 
 void World::OnParentChanged(GameObject* o) {
+  if (o->staged_) {
+    ApplyActiveChange(o);
+    return;
+  }
   bool isRoot = o->transform_.parent_ == nullptr;
   auto it = std::find(roots_.begin(), roots_.end(), o);
   if (isRoot && it == roots_.end()) roots_.push_back(o);
@@ -91,6 +104,11 @@ void World::OnParentChanged(GameObject* o) {
 }
 
 void World::OnComponentAttached(Component* c, std::type_index type) {
+  if (c->owner_->staged_) {
+    stagedComponents_.push_back(c);
+    stagedTypes_.push_back(type);
+    return;
+  }
   live_.push_back(c);
   const TypeInfo* t = c->typeInfo();
   if (!t || t->hasPhysicsStep) stepHooks_.push_back(c);
@@ -267,6 +285,12 @@ void World::DestroyComponentNow(Component* c) {
   drop(frameHooks_);
   drop(lateHooks_);
   for (auto& [t, v] : byType_) drop(v);
+  for (size_t i = 0; i < stagedComponents_.size(); ++i)
+    if (stagedComponents_[i] == c) {
+      stagedComponents_.erase(stagedComponents_.begin() + static_cast<long>(i));
+      stagedTypes_.erase(stagedTypes_.begin() + static_cast<long>(i));
+      break;
+    }
   liveDirty_ = true;
   GameObject* o = c->owner_;
   for (size_t i = 0; i < o->components_.size(); ++i)
@@ -351,6 +375,14 @@ void World::DestroyNow(GameObject* o) {
   dyingTypes.erase(std::unique(dyingTypes.begin(), dyingTypes.end()), dyingTypes.end());
   for (const std::type_index& type : dyingTypes)
     if (auto it = byType_.find(type); it != byType_.end()) std::erase_if(it->second, isDying);
+  if (o->staged_) {
+    std::erase_if(staged_, isGone);
+    for (size_t i = stagedComponents_.size(); i-- > 0;)
+      if (isDying(stagedComponents_[i])) {
+        stagedComponents_.erase(stagedComponents_.begin() + static_cast<long>(i));
+        stagedTypes_.erase(stagedTypes_.begin() + static_cast<long>(i));
+      }
+  }
   liveDirty_ = true;
   // Free children before parents; owners are in objects_.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -541,18 +573,8 @@ void World::FinishFrame() {
   }
   DestroyQueued();
   CompactLive();
-  // Scene switch.
-  if (asyncOp_ && !asyncOp_->isDone) {
-    if (asyncOp_->progress < 0.9f) {
-      asyncOp_->progress = 0.9f;
-    } else if (asyncOp_->allowSceneActivation) {
-      auto op = asyncOp_;
-      SwitchScene(op->scene);
-      op->progress = 1.0f;
-      op->isDone = true;
-      if (asyncOp_ == op) asyncOp_.reset();
-    }
-  }
+  // Scene switch, or the next slice of an asynchronous load.
+  if (asyncOp_ && !asyncOp_->isDone) AdvanceAsyncLoad();
   if (!pendingScene_.empty()) {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
@@ -614,6 +636,7 @@ void World::Shutdown() {
   for (auto& r : comps)
     if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->OnQuit();
   shutDown_ = true;
+  if (asyncOp_) EndAsyncLoad(true);
   auto roots = roots_;
   for (GameObject* g : roots) DestroyNow(g);
   scheduler_.Clear();
@@ -634,10 +657,103 @@ bool World::LoadScene(int index) {
 }
 
 std::shared_ptr<SceneLoadOperation> World::LoadSceneAsync(const std::string& name) {
+  if (asyncOp_) EndAsyncLoad(true);
   auto op = std::make_shared<SceneLoadOperation>();
   op->scene = name;
   asyncOp_ = op;
+  asyncStarted_ = false;
+  asyncBuilt_ = false;
   return op;
+}
+
+void World::AdvanceAsyncLoad() {
+  std::shared_ptr<SceneLoadOperation> op = asyncOp_;
+  if (!asyncStarted_) {
+    asyncStarted_ = true;
+    if (!buildScenes_.empty() &&
+        std::find(buildScenes_.begin(), buildScenes_.end(), op->scene) == buildScenes_.end()) {
+      Log::Error("scene {} is not in the build list", op->scene);
+      sceneLoadFailed_ = true;
+      EndAsyncLoad(true);
+      return;
+    }
+    if (stagedBuilder_) asyncBuild_ = stagedBuilder_(*this, op->scene);
+  }
+  if (!asyncBuilt_) {
+    if (!asyncBuild_) {
+      // Nothing to build ahead: the whole build happens at the switch.
+      op->progress = 0.9f;
+      asyncBuilt_ = true;
+      return;
+    }
+    float done = asyncBuild_->Advance(*this);
+    if (done < 0) {
+      Log::Error("scene {} could not be loaded", op->scene);
+      sceneLoadFailed_ = true;
+      EndAsyncLoad(true);
+      return;
+    }
+    op->progress = std::max(op->progress, std::min(done, 1.0f) * 0.9f);
+    if (done >= 1.0f) {
+      op->progress = 0.9f;
+      asyncBuilt_ = true;
+    }
+    return;  // the switch comes at the end of a later frame
+  }
+  if (!op->allowSceneActivation) return;
+  if (asyncBuild_) {
+    TearDownScene();
+    activeScene_ = op->scene;
+    time_.timeSinceLevelLoad = 0;
+    JoinStaged();
+    std::unique_ptr<StagedSceneBuild> build = std::move(asyncBuild_);
+    build->Activate(*this);
+    RunStage(Stage::SceneLoaded);
+  } else {
+    SwitchScene(op->scene);
+  }
+  op->progress = 1.0f;
+  op->isDone = true;
+  if (asyncOp_ == op) EndAsyncLoad(false);
+}
+
+void World::EndAsyncLoad(bool failed) {
+  std::shared_ptr<SceneLoadOperation> op = std::move(asyncOp_);
+  asyncOp_.reset();
+  DiscardStaged();
+  asyncBuild_.reset();
+  asyncStarted_ = asyncBuilt_ = false;
+  if (op && failed) {
+    op->failed = true;
+    op->isDone = true;
+  }
+}
+
+void World::JoinStaged() {
+  // In creation order, as a synchronous build would have indexed them.
+  std::vector<GameObject*> objects = std::move(staged_);
+  staged_.clear();
+  for (GameObject* o : objects) {
+    o->staged_ = false;
+    byName_[o->name_].push_back(o);
+    byTag_[o->tag_].push_back(o);
+    if (!o->transform_.parent_) roots_.push_back(o);
+  }
+  std::vector<Component*> comps = std::move(stagedComponents_);
+  std::vector<std::type_index> types = std::move(stagedTypes_);
+  stagedComponents_.clear();
+  stagedTypes_.clear();
+  BeginAssembly();  // indexed without hooks; the build's Activate runs them
+  for (size_t i = 0; i < comps.size(); ++i) OnComponentAttached(comps[i], types[i]);
+  EndAssembly();
+}
+
+void World::DiscardStaged() {
+  // Nothing staged has had a hook, so none runs; roots take their subtrees with them.
+  while (!staged_.empty()) {
+    GameObject* root = staged_.front()->transform_.root()->gameObject();
+    DestroyNow(root);
+  }
 }
 
 int World::activeSceneIndex() const {
@@ -651,6 +767,15 @@ bool World::LoadSceneNow(const std::string& name) {
   return activeScene_ == name;
 }
 
+void World::TearDownScene() {
+  // Everything but the objects kept across loads goes, with its hooks.
+  auto roots = roots_;
+  for (GameObject* g : roots)
+    if (!g->persistent_) DestroyNow(g);
+  liveDirty_ = true;
+  CompactLive();
+}
+
 void World::SwitchScene(const std::string& name) {
   // An unknown scene leaves the current one as it is.
   if (!buildScenes_.empty() &&
@@ -659,12 +784,7 @@ void World::SwitchScene(const std::string& name) {
     sceneLoadFailed_ = true;
     return;
   }
-  // Everything but the objects kept across loads goes, with its hooks.
-  auto roots = roots_;
-  for (GameObject* g : roots)
-    if (!g->persistent_) DestroyNow(g);
-  liveDirty_ = true;
-  CompactLive();
+  TearDownScene();
   std::string previous = activeScene_;
   activeScene_ = name;
   time_.timeSinceLevelLoad = 0;

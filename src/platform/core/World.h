@@ -30,13 +30,33 @@ enum class Stage {
   SceneLoaded,  // after a scene switch, once the new scene's objects exist
 };
 
-// An asynchronous scene load: progress reaches 0.9 when ready; the switch happens at the end
-// of a frame once allowSceneActivation is true.
+// An asynchronous scene load. The scene is read and built a bounded slice per frame (at the end
+// of each frame) while `progress` rises; it reaches 0.9 once everything is built and stays there
+// while allowSceneActivation is false. The switch happens at the end of a later frame, after
+// which progress is 1 and isDone is true. A scene that cannot be built ends the load with
+// `failed` (and isDone) and leaves the current scene as it is.
 struct SceneLoadOperation {
   std::string scene;
   float progress = 0;
   bool allowSceneActivation = true;
   bool isDone = false;
+  bool failed = false;
+};
+
+// A scene being built ahead of its switch, made by the builder content installs
+// (World::SetStagedSceneBuilder). What it creates between World::BeginStaging and EndStaging is
+// "staged": owned by the World but in no index, list or hook (finds, frames and the renderer do
+// not see it) until the switch joins it to the scene.
+class StagedSceneBuild {
+ public:
+  virtual ~StagedSceneBuild() = default;
+  // Builds one bounded slice. Returns the fraction done (1: all built), or a negative number
+  // when the scene cannot be built: the build has then taken back what it made and logged the
+  // one-line reason.
+  virtual float Advance(World& world) = 0;
+  // Runs once the old scene is gone and the staged objects belong to the scene: the created and
+  // enabled hooks, root by root in file order.
+  virtual void Activate(World& world) = 0;
 };
 
 class World {
@@ -140,11 +160,18 @@ class World {
   // ---- scenes
   using SceneBuilder = std::function<bool(World&, const std::string& scene)>;
   void SetSceneBuilder(SceneBuilder b) { sceneBuilder_ = std::move(b); }
+  using StagedSceneBuilder =
+      std::function<std::unique_ptr<StagedSceneBuild>(World&, const std::string& scene)>;
+  void SetStagedSceneBuilder(StagedSceneBuilder b) { stagedBuilder_ = std::move(b); }
+  bool hasStagedSceneBuilder() const { return static_cast<bool>(stagedBuilder_); }
   void SetBuildScenes(std::vector<std::string> names) { buildScenes_ = std::move(names); }
   const std::vector<std::string>& buildScenes() const { return buildScenes_; }
   // Switches at the end of this frame. Returns false for an unknown index.
   void LoadScene(const std::string& name);
   bool LoadScene(int buildIndex);
+  // Starts an asynchronous load (see SceneLoadOperation); its first slice runs at the end of
+  // this frame. A load already under way is abandoned (it ends as failed). Without a staged
+  // builder the scene is built whole at the switch.
   std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
   // Switches now (start-up and tests).
   bool LoadSceneNow(const std::string& name);
@@ -166,7 +193,13 @@ class World {
   bool assembling() const { return assembling_ > 0; }
   void BeginAssembly() { ++assembling_; }
   void EndAssembly() { --assembling_; }
+  // Objects created meanwhile are staged (see StagedSceneBuild).
+  void BeginStaging() { ++staging_; }
+  void EndStaging() { --staging_; }
   const std::vector<Component*>& liveComponents() const { return live_; }
+  // Components of staged objects, in the order they were added (the resource store keeps what
+  // they refer to).
+  const std::vector<Component*>& stagedComponents() const { return stagedComponents_; }
 
  private:
   void RunStage(Stage s);
@@ -180,6 +213,11 @@ class World {
   void DestroyQueued();
   void CompactLive();
   void SwitchScene(const std::string& name);
+  void TearDownScene();
+  void AdvanceAsyncLoad();
+  void EndAsyncLoad(bool failed);
+  void JoinStaged();
+  void DiscardStaged();
 
   Time time_;
   Random random_;
@@ -214,6 +252,14 @@ class World {
   std::string activeScene_;
   std::string pendingScene_;
   std::shared_ptr<SceneLoadOperation> asyncOp_;
+  StagedSceneBuilder stagedBuilder_;
+  std::unique_ptr<StagedSceneBuild> asyncBuild_;
+  bool asyncStarted_ = false;  // the first slice ran
+  bool asyncBuilt_ = false;    // every slice ran; waiting for activation
+  int staging_ = 0;
+  std::vector<GameObject*> staged_;  // creation order
+  std::vector<Component*> stagedComponents_;
+  std::vector<std::type_index> stagedTypes_;
   int assembling_ = 0;
   uint64_t nextCreationIndex_ = 1;
   bool quitRequested_ = false;

@@ -544,6 +544,13 @@ void Input::PlayScript(const InputScript& script) {
   p->entries = script.entries();
   for (size_t i = 0; i < p->entries.size(); ++i)
     (p->entries[i].bySeconds ? p->bySeconds : p->byFrame).push_back(i);
+  // Each kind in time order, file order kept for equal times: a drag's later moves come before
+  // the lines that follow it in the file but fall due after them.
+  const auto& es = p->entries;
+  std::stable_sort(p->byFrame.begin(), p->byFrame.end(),
+                   [&](size_t a, size_t b) { return es[a].frame < es[b].frame; });
+  std::stable_sort(p->bySeconds.begin(), p->bySeconds.end(),
+                   [&](size_t a, size_t b) { return es[a].seconds < es[b].seconds; });
   script_ = std::move(p);
 }
 

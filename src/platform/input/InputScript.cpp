@@ -1,12 +1,15 @@
 // Parsing of input scripts (format in InputScript.h).
 #include "platform/input/InputScript.h"
 
+#include "platform/core/Files.h"
+
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "platform/input/Input.h"
 
 namespace tw {
 namespace {
@@ -115,9 +118,16 @@ Vec2 Position(Line& l) {
   return {x, y};
 }
 
-// Appends the events of one command line.
-void ParseCommand(Line& l, std::vector<InputEvent>& out) {
+// Appends the events of one command line (a drag is returned in `drag` instead).
+void ParseCommand(Line& l, std::vector<InputEvent>& out, PointerDrag* drag) {
   std::string_view cmd = l.Word("command");
+  if (cmd == "drag") {
+    std::vector<std::string_view> words;
+    while (l.more()) words.push_back(l.Word("drag"));
+    std::string problem = PointerDrag::Parse(words, *drag);
+    if (!problem.empty()) throw Failure{problem};
+    return;
+  }
   if (cmd == "key") {
     std::string_view action = l.Word("key action");
     std::string_view name = l.Word("key name");
@@ -197,6 +207,62 @@ void ParseCommand(Line& l, std::vector<InputEvent>& out) {
 
 }  // namespace
 
+long PointerDrag::Steps() const {
+  return std::max(1L, std::lround(seconds / kStepSeconds));
+}
+
+std::string PointerDrag::Parse(const std::vector<std::string_view>& words, PointerDrag& out) {
+  static const char* kNames[] = {"x1", "y1", "x2", "y2", "seconds"};
+  if (words.size() != 5)
+    return fmt::format("drag takes x1 y1 x2 y2 seconds, got {} value{}", words.size(),
+                       words.size() == 1 ? "" : "s");
+  double v[5];
+  for (int i = 0; i < 5; ++i) {
+    std::string_view w = words[static_cast<size_t>(i)];
+    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v[i]);
+    if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(v[i]))
+      return fmt::format("drag {} '{}' is not a number", kNames[i], w);
+    if (i < 4 && (v[i] < 0 || v[i] > 100000))
+      return fmt::format("drag {} {} is off any screen (0 to 100000 pixels)", kNames[i], w);
+  }
+  if (v[4] <= 0 || v[4] > kMaxSeconds)
+    return fmt::format("drag seconds {} must be above 0 and at most {}", words[4], kMaxSeconds);
+  out.from = {static_cast<float>(v[0]), static_cast<float>(v[1])};
+  out.to = {static_cast<float>(v[2]), static_cast<float>(v[3])};
+  out.seconds = v[4];
+  return "";
+}
+
+void InputScript::AddDrag(const PointerDrag& drag, bool bySeconds, double startSeconds,
+                          long startFrame, int line) {
+  const long n = drag.Steps();
+  auto at = [&](long k, const InputEvent& ev) {
+    Entry e;
+    e.bySeconds = bySeconds;
+    e.seconds = startSeconds + static_cast<double>(k) * PointerDrag::kStepSeconds;
+    e.frame = startFrame + k;
+    e.event = ev;
+    e.line = line;
+    entries_.push_back(e);
+  };
+  at(0, InputEvent::PointerMoveEvent(drag.from));
+  at(0, InputEvent::PointerButtonEvent(0, true, drag.from));
+  for (long k = 1; k <= n; ++k) {
+    const float t = static_cast<float>(k) / static_cast<float>(n);
+    at(k, InputEvent::PointerMoveEvent(drag.from + (drag.to - drag.from) * t));
+  }
+  // Released a step after the last move, so that move is seen as part of the drag.
+  at(n + 1, InputEvent::PointerButtonEvent(0, false, drag.to));
+}
+
+void PlayPointerDrag(Input& input, const PointerDrag& drag, double startSeconds) {
+  InputScript script;
+  // Half a step on: each event falls due in its own frame of a run at the step's rate, clear of
+  // the rounding of the frames' clock.
+  script.AddDrag(drag, true, startSeconds + PointerDrag::kStepSeconds / 2, 0);
+  input.PlayScript(script);
+}
+
 bool InputScript::Parse(std::string_view text, std::string_view sourceName, InputScript& out,
                         std::string& error) {
   InputScript result;
@@ -205,6 +271,7 @@ bool InputScript::Parse(std::string_view text, std::string_view sourceName, Inpu
   int lineNo = 0;
   size_t pos = 0;
   std::vector<InputEvent> events;
+  long dragMoves = 0;
   while (pos <= text.size()) {
     size_t eol = text.find('\n', pos);
     if (eol == std::string_view::npos) eol = text.size();
@@ -243,10 +310,17 @@ bool InputScript::Parse(std::string_view text, std::string_view sourceName, Inpu
         e.frame = v;
       }
       events.clear();
-      ParseCommand(l, events);
+      PointerDrag drag;
+      ParseCommand(l, events, &drag);
       for (const InputEvent& ev : events) {
         e.event = ev;
         result.entries_.push_back(e);
+      }
+      if (drag.seconds > 0) {
+        dragMoves += drag.Steps();
+        if (dragMoves > PointerDrag::kMaxScriptMoves)
+          throw Failure{fmt::format("the drags add up to more than {} moves", PointerDrag::kMaxScriptMoves)};
+        result.AddDrag(drag, e.bySeconds, e.seconds, e.frame, lineNo);
       }
     } catch (const Failure& f) {
       error = fmt::format("{}:{}: {}", sourceName, lineNo, f.what);
@@ -259,18 +333,12 @@ bool InputScript::Parse(std::string_view text, std::string_view sourceName, Inpu
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    error = fmt::format("{}:0: cannot read the input script", path);
+  std::string text, problem;
+  if (!ReadRegularFile(path, kMaxFileBytes, text, problem)) {
+    error = fmt::format("{}:0: cannot read the input script: {}", path, problem);
     return false;
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  if (f.bad()) {
-    error = fmt::format("{}:0: cannot read the input script", path);
-    return false;
-  }
-  return Parse(ss.str(), path, out, error);
+  return Parse(text, path, out, error);
 }
 
 }  // namespace tw

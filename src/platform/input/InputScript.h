@@ -15,6 +15,10 @@
 //                                                   dpadup dpaddown dpadleft dpadright
 //   <when> focus lost|gained
 //   <when> quit
+//   <when> drag <x1> <y1> <x2> <y2> <seconds>    the primary pointer pressed at (x1, y1), moved
+//                                                 in a straight line to (x2, y2) over <seconds>
+//                                                 (0 < seconds <= 60, one move each 0.02 s or
+//                                                 each frame) and released a step later
 //
 // <when> is a frame number ("120": at the input stage of frame 120, the first frame being 1) or
 // seconds of real time since start ("2.5s": the first frame that reaches it). Positions are
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "platform/input/InputEvent.h"
+#include "platform/input/PointerDrag.h"
 
 namespace tw {
 
@@ -43,11 +48,19 @@ class InputScript {
   // "<sourceName>:<line>: <what is wrong>".
   static bool Parse(std::string_view text, std::string_view sourceName, InputScript& out,
                     std::string& error);
-  // Reads and parses a file; a file that cannot be read is an error of the same form.
+  // The largest script file read.
+  static constexpr size_t kMaxFileBytes = 8u << 20;
+  // Reads and parses a regular file of at most kMaxFileBytes; a file that cannot be read (a
+  // folder, a FIFO, a device, too large) is an error of the same form.
   static bool Load(const std::string& path, InputScript& out, std::string& error);
 
   const std::vector<Entry>& entries() const { return entries_; }
   void Add(Entry e) { entries_.push_back(std::move(e)); }
+  // Adds the events of a drag: by seconds from `startSeconds` (one move every step), or by frame
+  // from `startFrame` (one move per frame) when `bySeconds` is false; the release comes a step
+  // after the last move.
+  void AddDrag(const PointerDrag& drag, bool bySeconds, double startSeconds, long startFrame,
+               int line = 0);
 
  private:
   std::vector<Entry> entries_;

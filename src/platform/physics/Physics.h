@@ -99,6 +99,14 @@ bool Raycast(World& world, const Vec3& origin, const Vec3& direction,
              std::uint32_t layerMask = kAllLayers, RaycastHit* out = nullptr,
              QueryTriggers triggers = QueryTriggers::Ignore);
 
+// The same on a physics world already looked up: for callers that cast many rays a step (it
+// saves finding the World's physics world each time). The physics world lives as long as its
+// World.
+bool Raycast(PhysicsWorld& physics, const Vec3& origin, const Vec3& direction,
+             float maxDistance = std::numeric_limits<float>::infinity(),
+             std::uint32_t layerMask = kAllLayers, RaycastHit* out = nullptr,
+             QueryTriggers triggers = QueryTriggers::Ignore);
+
 // Every box hit, nearest first (ties in creation order). Writes into `out` (cleared first) and
 // returns the count; the vector's storage is reused, so repeated casts need not allocate.
 int RaycastAll(World& world, const Vec3& origin, const Vec3& direction, float maxDistance,

@@ -1,4 +1,5 @@
-// Ray casts against the boxes of a World's physics world, filtered by layer and trigger flag.
+// Ray casts against the boxes of a World's physics world, filtered by layer and trigger flag:
+// the broadphase finds the candidates, each box is tested exactly.
 #include <algorithm>
 #include <cmath>
 
@@ -37,71 +38,133 @@ struct Hit {
   std::uint64_t serial = 0;
 };
 
-// Collects the nearest hit, or every hit, that passes the layer and trigger filters.
-class Collector : public btCollisionWorld::RayResultCallback {
+// Every box the ray meets, found from the broadphase's candidates and tested exactly against
+// each box (a slab test in the box's frame): far cheaper than a convex cast per candidate, and
+// ray casts are what the opponents' sensors make by the dozen every step. Collects the nearest
+// hit (ties in creation order) or every hit that passes the layer and trigger filters.
+class BoxRayCallback : public btBroadphaseRayCallback {
  public:
-  Collector(const btVector3& from, const btVector3& to, float length, std::uint32_t mask,
-            bool triggers, std::vector<RaycastHit>* all)
-      : from_(from), to_(to), length_(length), mask_(mask), triggers_(triggers), all_(all) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const auto* rec = static_cast<const RecBase*>(o->getUserPointer());
-    if (!rec) return false;
-    if (rec->kind == RecKind::Trigger) return triggers_;
-    if (rec->kind == RecKind::Body) return !static_cast<const BodyRec*>(rec)->colliders.empty();
-    return true;
+  BoxRayCallback(const btVector3& from, const btVector3& unit, float length, std::uint32_t mask,
+                 bool triggers, std::vector<RaycastHit>* all)
+      : from_(from), unit_(unit), length_(length), mask_(mask), triggers_(triggers), all_(all) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = unit[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / unit[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = length;
   }
 
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    const btCollisionObject* o = r.m_collisionObject;
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const auto* rec = static_cast<const RecBase*>(o->getUserPointer());
-    // Compound children report their index as the "triangle" of the shape info.
-    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    BoxCollider* c = ColliderOf(rec, child);
-    if (!c) return m_closestHitFraction;
-    int layer = c->gameObject()->layer();
-    if (layer < 0 || layer > 31 || ((mask_ >> layer) & 1u) == 0) return m_closestHitFraction;
-    const std::uint64_t serial = PhysicsInternals::Serial(*c);
-    const float f = r.m_hitFraction;
-    if (!all_ && found_ && (f > bestFraction_ || (f == bestFraction_ && serial >= best_.serial)))
-      return m_closestHitFraction;
-    Hit h;
-    h.serial = serial;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (n.length2() > 0) n.normalize();
-    h.hit.point = FromBt(from_.lerp(to_, f));
-    h.hit.normal = FromBt(n);
-    h.hit.distance = f * length_;
-    h.hit.gameObject = c->gameObject();
-    h.hit.collider = c;
-    h.hit.rigidbody = BodyOf(rec);
-    if (all_) {
-      all_->push_back(h.hit);
-      return m_closestHitFraction;  // stays 1: every box along the ray is tested
+    if (!rec) return true;
+    if (rec->kind == RecKind::Trigger && !triggers_) return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      const auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        if (child->getShapeType() != BOX_SHAPE_PROXYTYPE) continue;
+        TestBox(rec, i, static_cast<const btBoxShape*>(child),
+                o->getWorldTransform() * compound->getChildTransform(i));
+      }
+    } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      TestBox(rec, -1, static_cast<const btBoxShape*>(shape), o->getWorldTransform());
     }
-    best_ = h;
-    bestFraction_ = f;
-    found_ = true;
-    m_collisionObject = o;
-    m_closestHitFraction = f;
-    return f;
+    return true;
   }
 
   bool found() const { return found_; }
   const RaycastHit& best() const { return best_.hit; }
 
  private:
-  btVector3 from_, to_;
+  void TestBox(const RecBase* rec, int child, const btBoxShape* box, const btTransform& pose) {
+    BoxCollider* c = ColliderOf(rec, child);
+    if (!c) return;
+    const int layer = c->gameObject()->layer();
+    if (layer < 0 || layer > 31 || ((mask_ >> layer) & 1u) == 0) return;
+    // The ray in the box's frame.
+    const btMatrix3x3& basis = pose.getBasis();
+    const btVector3 o = (from_ - pose.getOrigin()) * basis;  // transpose(basis) * (from - origin)
+    const btVector3 d = unit_ * basis;
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    float enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+    int axis = -1;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+      const float lo = -half[i] - o[i], hi = half[i] - o[i];
+      if (lo > 0 || hi < 0) inside = false;
+      if (d[i] == 0) {
+        if (lo > 0 || hi < 0) return;  // parallel and outside this slab
+        continue;
+      }
+      float t0 = lo / d[i], t1 = hi / d[i];
+      if (t0 > t1) std::swap(t0, t1);
+      if (t0 > enter) {
+        enter = t0;
+        axis = i;
+      }
+      exit = std::min(exit, t1);
+    }
+    // A ray starting inside a box does not hit that box.
+    if (inside || axis < 0 || enter > exit || enter < 0 || enter > length_) return;
+    const std::uint64_t serial = PhysicsInternals::Serial(*c);
+    if (!all_ && found_ && (enter > best_.hit.distance ||
+                            (enter == best_.hit.distance && serial >= best_.serial)))
+      return;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;  // the face the ray enters through
+    Hit h;
+    h.serial = serial;
+    h.hit.point = FromBt(from_ + unit_ * enter);
+    h.hit.normal = FromBt(basis * n);
+    h.hit.distance = enter;
+    h.hit.gameObject = c->gameObject();
+    h.hit.collider = c;
+    h.hit.rigidbody = BodyOf(rec);
+    if (all_) {
+      all_->push_back(h.hit);
+      return;
+    }
+    best_ = h;
+    found_ = true;
+  }
+
+  btVector3 from_, unit_;
   float length_;
   std::uint32_t mask_;
   bool triggers_;
   std::vector<RaycastHit>* all_;
   Hit best_;
-  float bestFraction_ = 1;
   bool found_ = false;
 };
+
+// Up to this many simulated objects the candidates are found by testing each object's bounds
+// against the ray's; beyond it the broadphase's tree is cheaper. Either way every candidate's
+// boxes are then tested exactly, so both give the same hits.
+constexpr int kScanLimit = 128;
+
+void FindCandidates(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
+                    BoxRayCallback& cb) {
+  const btCollisionObjectArray& objects = impl.dynamics.getCollisionObjectArray();
+  if (objects.size() > kScanLimit) {
+    FindCandidates(impl, from, to, cb);
+    return;
+  }
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  for (int i = 0; i < objects.size(); ++i) {
+    const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+    if (!proxy) continue;
+    const btVector3& a = proxy->m_aabbMin;
+    const btVector3& b = proxy->m_aabbMax;
+    if (a.x() > hi.x() || b.x() < lo.x() || a.y() > hi.y() || b.y() < lo.y() || a.z() > hi.z() ||
+        b.z() < lo.z())
+      continue;
+    cb.process(proxy);
+  }
+}
 
 bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -126,14 +189,19 @@ namespace Physics {
 bool Raycast(World& world, const Vec3& origin, const Vec3& direction, float maxDistance,
              std::uint32_t layerMask, RaycastHit* out, QueryTriggers triggers) {
   PhysicsWorld* p = FindPhysics(world);
+  return p && Raycast(*p, origin, direction, maxDistance, layerMask, out, triggers);
+}
+
+bool Raycast(PhysicsWorld& physics, const Vec3& origin, const Vec3& direction, float maxDistance,
+             std::uint32_t layerMask, RaycastHit* out, QueryTriggers triggers) {
   Vec3 unit;
   float length = 0;
-  if (!p || !PrepareRay(origin, direction, maxDistance, unit, length)) return false;
-  auto& impl = p->impl();
+  if (!PrepareRay(origin, direction, maxDistance, unit, length)) return false;
+  auto& impl = physics.impl();
   impl.Resolve();
-  btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
-  Collector cb(from, to, length, layerMask, triggers == QueryTriggers::Collide, nullptr);
-  impl.dynamics.rayTest(from, to, cb);
+  const btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
+  BoxRayCallback cb(from, ToBt(unit), length, layerMask, triggers == QueryTriggers::Collide, nullptr);
+  FindCandidates(impl, from, to, cb);
   if (!cb.found()) return false;
   if (out) *out = cb.best();
   return true;
@@ -148,9 +216,9 @@ int RaycastAll(World& world, const Vec3& origin, const Vec3& direction, float ma
   if (!p || !PrepareRay(origin, direction, maxDistance, unit, length)) return 0;
   auto& impl = p->impl();
   impl.Resolve();
-  btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
-  Collector cb(from, to, length, layerMask, triggers == QueryTriggers::Collide, &out);
-  impl.dynamics.rayTest(from, to, cb);
+  const btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
+  BoxRayCallback cb(from, ToBt(unit), length, layerMask, triggers == QueryTriggers::Collide, &out);
+  FindCandidates(impl, from, to, cb);
   // Nearest first; equal distances in creation order of the boxes.
   std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
     if (a.distance != b.distance) return a.distance < b.distance;

@@ -1,6 +1,8 @@
 // Data folder resolution and atomic file writes inside it (POSIX: write, fsync, rename).
 #include "platform/prefs/DataFolder.h"
 
+#include "platform/core/Files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,39 +26,17 @@ void SetError(std::string* error, std::string text) {
 
 std::string Errno() { return std::strerror(errno); }
 
-// Reads the whole file into any byte container.
+// Reads the whole regular file, at most `maxBytes` of it, into any byte container.
 template <typename Container>
-bool ReadAll(const fs::path& path, std::string_view name, Container& out, std::string* error) {
+bool ReadAll(const fs::path& path, std::string_view name, std::size_t maxBytes, Container& out,
+             std::string* error) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    SetError(error,
-             "cannot read \"" + std::string(name) + "\" (" + path.string() + "): " + Errno());
+  std::string data, problem;
+  if (!ReadRegularFile(path.string(), maxBytes, data, problem)) {
+    SetError(error, "cannot read \"" + std::string(name) + "\" (" + path.string() + "): " + problem);
     return false;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    SetError(error,
-             "cannot read \"" + std::string(name) + "\" (" + path.string() + "): it is a folder");
-    return false;
-  }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string reason = Errno();
-      ::close(fd);
-      out.clear();
-      SetError(error,
-               "cannot read \"" + std::string(name) + "\" (" + path.string() + "): " + reason);
-      return false;
-    }
-    out.insert(out.end(), buf, buf + n);
-  }
-  ::close(fd);
+  out.assign(data.begin(), data.end());
   return true;
 }
 
@@ -141,17 +121,18 @@ bool DataFolder::Exists(std::string_view name) const {
   return !p.empty() && fs::is_regular_file(p, ec);
 }
 
-bool DataFolder::ReadText(std::string_view name, std::string& text, std::string* error) const {
+bool DataFolder::ReadText(std::string_view name, std::string& text, std::string* error,
+                          std::size_t maxBytes) const {
   text.clear();
   fs::path p = PathOf(name, error);
-  return !p.empty() && ReadAll(p, name, text, error);
+  return !p.empty() && ReadAll(p, name, maxBytes, text, error);
 }
 
 bool DataFolder::ReadBytes(std::string_view name, std::vector<std::uint8_t>& bytes,
-                           std::string* error) const {
+                           std::string* error, std::size_t maxBytes) const {
   bytes.clear();
   fs::path p = PathOf(name, error);
-  return !p.empty() && ReadAll(p, name, bytes, error);
+  return !p.empty() && ReadAll(p, name, maxBytes, bytes, error);
 }
 
 bool DataFolder::WriteText(std::string_view name, std::string_view text, std::string* error) const {

@@ -2,6 +2,7 @@
 // inside it that cannot escape the folder or leave half-written files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -35,11 +36,15 @@ class DataFolder {
 
   // True when `name` is a regular file in the folder.
   bool Exists(std::string_view name) const;
-  // The whole file, bytes unchanged. On failure returns false, leaves the output empty and sets
-  // `error` (if given) to one line naming the file and the reason.
-  bool ReadText(std::string_view name, std::string& text, std::string* error = nullptr) const;
+  // The most a whole-file read takes unless the caller gives a smaller limit.
+  static constexpr std::size_t kMaxReadBytes = 64u << 20;
+  // The whole file, bytes unchanged. Only a regular file of at most `maxBytes` is read (a folder,
+  // a FIFO or a device is refused without blocking). On failure returns false, leaves the output
+  // empty and sets `error` (if given) to one line naming the file and the reason.
+  bool ReadText(std::string_view name, std::string& text, std::string* error = nullptr,
+                std::size_t maxBytes = kMaxReadBytes) const;
   bool ReadBytes(std::string_view name, std::vector<std::uint8_t>& bytes,
-                 std::string* error = nullptr) const;
+                 std::string* error = nullptr, std::size_t maxBytes = kMaxReadBytes) const;
   // Replaces the file with `data`, creating subfolders. Atomic: the data goes to a temporary file
   // that is flushed to disk and then renamed over the target, so readers and a killed process see
   // either the old file or the whole new one. Returns false with `error` set on failure.

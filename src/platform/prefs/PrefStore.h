@@ -2,6 +2,8 @@
 // Every write is durable when it returns; the game never flushes.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,12 +50,16 @@ class PrefStore {
   PrefStore& operator=(const PrefStore&) = delete;
 
   // Opens the database file at `path`, creating it and its folder if missing, and closes whatever
-  // the store held before. A damaged file (not a database, bad header, failing check) is renamed to
-  // "<path>.corrupt-<YYYYMMDD-HHMMSS>" (with its -wal and -shm files), an error is logged and a new
-  // file is started. If no file can be used (unwritable folder, newer format), the store falls
-  // back to memory with an error logged; a file that can be read but not used (read-only, newer
-  // format) is copied into memory so its values still read, and is never written. Returns true
-  // when the store is backed by the file. Never throws.
+  // the store held before. Files made by the store carry its application id; an older save
+  // without it is adopted when it holds exactly the store's table, and another program's
+  // database is moved to "<path>.foreign-<YYYYMMDD-HHMMSS>" untouched. A damaged file (not a
+  // database, bad header, failing check) has every row that can still be read copied into a new
+  // file, and is moved to "<path>.corrupt-<YYYYMMDD-HHMMSS>" (with its -wal and -shm files); the
+  // log says how many keys were kept. An empty (zero-byte) file is logged and used as a new
+  // store. If no file can be used (a folder in the way, an unwritable folder, a full disk, a
+  // newer format), the store falls back to memory: a file that can be read is copied into memory
+  // so its values still read, and is never written. Each of these is one log line; the fallback
+  // also sets UnsavedReason(). Returns true when the store is backed by the file. Never throws.
   bool Open(const std::string& path, PrefDurability durability = PrefDurability::Crash);
   // Closes the file; the store is then empty and in memory.
   void Close();
@@ -61,6 +67,14 @@ class PrefStore {
   bool IsPersistent() const;
   // The file in use, empty while in memory.
   const std::string& Path() const;
+  // Why the file Open was given does not receive the values (one line), or "" while it does
+  // (and for a store never opened on a file). Set when Open falls back to memory, and when a
+  // write finds the file no longer writable (a full disk): the store then goes on in memory from
+  // a copy of the file, so the session still reads what it wrote.
+  const std::string& UnsavedReason() const;
+  // Called once, with UnsavedReason(), when changes stop reaching the file (at once if they
+  // already do not): the place to tell the player that progress will not be saved.
+  void SetUnsavedListener(std::function<void(const std::string& reason)> listener);
 
   // Each getter returns the stored value when the key holds a value of its own type, otherwise
   // `defaultValue`: an absent key, and also a key holding another type (GetFloat on an int key
@@ -75,6 +89,8 @@ class PrefStore {
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
+  // Stores several ints in one transaction: after a crash either all of them are there or none.
+  bool SetInts(std::initializer_list<std::pair<std::string_view, int>> values);
 
   bool HasKey(std::string_view key) const;
   // The type `key` holds, or nothing when it is absent.

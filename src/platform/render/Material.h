@@ -61,24 +61,45 @@ class Material : public Object {
 // The material used where none is set (light grey, lit).
 const std::shared_ptr<Material>& DefaultMaterial();
 
-// Loads a material from JSON:
-//   { "name": "Sedan_Body", "color": [r, g, b, a], "mainTexture": "paint.png",
-//     "mainTextureScale": [1, 1], "mainTextureOffset": [0, 0], "emission": [r, g, b],
-//     "blend": "Opaque" | "Transparent" | "Additive", "lit": true,
-//     "floats": { "_Metallic": 0.2, "_Glossiness": 0.5 } }
-// Every key is optional except "name" (defaults to the file name without extension); a texture
-// path is relative to the file. Unknown keys are errors. On failure returns null and sets
-// `error` to one line: file, JSON path, what is wrong.
-std::unique_ptr<Material> LoadMaterialFile(const std::string& path, std::string* error);
-std::unique_ptr<Material> ParseMaterialJson(const std::string& text, const std::string& sourcePath,
-                                            std::string* error);
+// Size limits of the files below; larger ones are refused before anything is allocated for them.
+inline constexpr size_t kMaxMaterialFileBytes = 1u << 20;
+inline constexpr size_t kMaxImageFileBytes = 32u << 20;
+// A decoded picture costs 4 bytes a pixel: at most 64 MiB, and no side past what GPUs take.
+inline constexpr long long kMaxImagePixels = 16ll << 20;
+inline constexpr int kMaxImageSide = 16384;
 
-// Images: PNG, JPEG, BMP, TGA through stb_image. The texture is RGBA8, top row first.
+// Material files (".mat") are JSON records read by the content reader (docs/content-format.md,
+// "Materials"); this is what one holds. A field left out keeps its default; the floats left out
+// are not set on the material.
+struct MaterialFloats {
+  static constexpr float kUnset = -1.0f;  // outside the allowed 0..1: not given
+  float metallic = kUnset;                // "_Metallic"
+  float glossiness = kUnset;              // "_Glossiness"
+};
+struct MaterialFile {
+  std::string name;  // empty: the file's name
+  Color color = Color::White();
+  Ref<Texture> mainTexture;
+  Vec2 mainTextureScale{1, 1};
+  Vec2 mainTextureOffset{0, 0};
+  Color emission = Color::Black();
+  BlendMode blend = BlendMode::Opaque;
+  bool lit = true;
+  MaterialFloats floats;
+};
+// The material a file describes (its texture copied, so the material owns what it draws with).
+std::unique_ptr<Material> MakeMaterial(const MaterialFile& file, const std::string& fileName);
+
+// Images: PNG, JPEG, BMP, TGA through stb_image. The texture is RGBA8, top row first. Pictures
+// over the limits above are refused from their header. Errors start with `name` or the path.
 std::unique_ptr<Texture> LoadTextureFile(const std::string& path, std::string* error);
 std::unique_ptr<Texture> DecodeImage(const unsigned char* bytes, size_t size,
                                      const std::string& name, std::string* error);
-// Writes RGBA8 pixels (top row first) as a PNG, through a temporary file so a failed write never
-// leaves a half-written image under `path`.
+// LoadTextureFile for the resource store: `problem` leaves the path out.
+std::unique_ptr<Texture> ReadTextureFile(const std::string& path, std::string* problem);
+// Writes RGBA8 pixels (top row first) as a PNG: only over a regular file or as a new file in an
+// existing folder (no folder is made), through a temporary file so a failed write never leaves
+// a half-written image under `path`.
 bool WritePng(const std::string& path, int width, int height, const unsigned char* rgba,
               std::string* error);
 

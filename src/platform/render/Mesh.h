@@ -71,11 +71,19 @@ std::shared_ptr<Mesh> MakeCylinderMesh(float radius, float height, int segments 
 std::shared_ptr<Mesh> MakeSphereMesh(float radius, int rings = 12, int segments = 16);
 std::shared_ptr<Mesh> MakeQuadMesh(float width, float height);
 
+// Limits of a mesh file; larger ones are refused while reading, before memory is spent on them.
+inline constexpr size_t kMaxMeshFileBytes = 32u << 20;
+inline constexpr size_t kMaxMeshVertices = 1000000;  // per attribute (positions, normals...)
+inline constexpr size_t kMaxMeshTriangles = 2000000;
+inline constexpr size_t kMaxMeshSubmeshes = 256;
+
 // Reads a mesh file (the format is described in MeshFormat.md beside this header).
 // On failure returns null and sets `error` to one line: file:line: what is wrong.
 std::unique_ptr<Mesh> LoadMeshFile(const std::string& path, std::string* error);
 std::unique_ptr<Mesh> ParseMeshText(const std::string& text, const std::string& sourceName,
                                     std::string* error);
+// LoadMeshFile for the resource store, which names the file: `problem` is "line N: what".
+std::unique_ptr<Mesh> ReadMeshFile(const std::string& path, std::string* problem);
 // Writes the same format (used by tools that generate meshes). False if the file cannot be written.
 bool SaveMeshFile(const Mesh& mesh, const std::string& path, std::string* error);
 

@@ -3,8 +3,9 @@
 
 #include <charconv>
 #include <fstream>
-#include <sstream>
 
+#include "platform/core/Files.h"
+#include "platform/core/OneLine.h"
 #include "platform/render/Mesh.h"
 
 namespace tw {
@@ -36,22 +37,30 @@ std::vector<std::string_view> Split(std::string_view line) {
 
 }  // namespace
 
-std::unique_ptr<Mesh> ParseMeshText(const std::string& text, const std::string& source,
-                                    std::string* error) {
+namespace {
+
+struct MeshProblem {
+  int line = 0;  // 0: the file as a whole
+  std::string what;
+};
+
+std::unique_ptr<Mesh> Parse(std::string_view text, MeshProblem& problem) {
   auto mesh = std::make_unique<Mesh>();
   int lineNo = 0;
   bool sawHeader = false;
-  auto fail = [&](const std::string& what) -> std::unique_ptr<Mesh> {
-    if (error)
-      *error = lineNo > 0 ? fmt::format("{}:{}: {}", source, lineNo, what)
-                          : fmt::format("{}: {}", source, what);
+  auto fail = [&](std::string what) -> std::unique_ptr<Mesh> {
+    problem = {lineNo, OneLine(what)};
     return nullptr;
   };
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
+  auto room = [](size_t have, size_t limit) { return have < limit; };
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t eol = text.find('\n', pos);
+    if (eol == std::string_view::npos) eol = text.size();
+    std::string_view line = text.substr(pos, eol - pos);
+    pos = eol + 1;
     ++lineNo;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     auto words = Split(line);
     if (words.empty()) continue;
     std::string_view key = words[0];
@@ -67,20 +76,28 @@ std::unique_ptr<Mesh> ParseMeshText(const std::string& text, const std::string& 
         if (!ParseFloat(words[i + 1], out[i])) return false;
       return true;
     };
+    auto tooMany = [&](const char* what) {
+      return fail(fmt::format("more than {} {} (the limit of a mesh)", kMaxMeshVertices, what));
+    };
     float f[4];
     if (key == "name") {
       if (words.size() < 2) return fail("'name' needs a value");
-      mesh->name = std::string(line.substr(line.find("name") + 4));
-      mesh->name.erase(0, mesh->name.find_first_not_of(" \t"));
-      mesh->name.erase(mesh->name.find_last_not_of(" \t\r") + 1);
+      std::string_view name = line.substr(line.find("name") + 4);
+      size_t first = name.find_first_not_of(" \t");
+      size_t last = name.find_last_not_of(" \t\r");
+      mesh->name =
+          first == std::string_view::npos ? "" : std::string(name.substr(first, last + 1 - first));
     } else if (key == "v") {
       if (!floats(3, f)) return fail("'v' needs three numbers");
+      if (!room(mesh->positions.size(), kMaxMeshVertices)) return tooMany("vertices");
       mesh->positions.emplace_back(f[0], f[1], f[2]);
     } else if (key == "n") {
       if (!floats(3, f)) return fail("'n' needs three numbers");
+      if (!room(mesh->normals.size(), kMaxMeshVertices)) return tooMany("normals");
       mesh->normals.emplace_back(f[0], f[1], f[2]);
     } else if (key == "t") {
       if (!floats(2, f)) return fail("'t' needs two numbers");
+      if (!room(mesh->uvs.size(), kMaxMeshVertices)) return tooMany("texture coordinates");
       mesh->uvs.emplace_back(f[0], f[1]);
     } else if (key == "c") {
       if (words.size() == 4) {
@@ -89,14 +106,19 @@ std::unique_ptr<Mesh> ParseMeshText(const std::string& text, const std::string& 
       } else if (!floats(4, f)) {
         return fail("'c' needs three or four numbers");
       }
+      if (!room(mesh->colors.size(), kMaxMeshVertices)) return tooMany("colours");
       mesh->colors.push_back({f[0], f[1], f[2], f[3]});
     } else if (key == "submesh") {
       if (words.size() != 1) return fail("'submesh' takes no values");
+      if (!room(mesh->submeshes.size(), kMaxMeshSubmeshes))
+        return fail(fmt::format("more than {} submeshes (the limit of a mesh)", kMaxMeshSubmeshes));
       if (mesh->submeshes.empty() && !mesh->indices.empty())
         mesh->submeshes.push_back({0, static_cast<uint32_t>(mesh->indices.size())});
       mesh->submeshes.push_back({static_cast<uint32_t>(mesh->indices.size()), 0});
     } else if (key == "f") {
       if (words.size() != 4) return fail("'f' needs three vertex indices");
+      if (!room(mesh->indices.size(), kMaxMeshTriangles * 3))
+        return fail(fmt::format("more than {} triangles (the limit of a mesh)", kMaxMeshTriangles));
       for (int i = 1; i <= 3; ++i) {
         uint32_t idx;
         if (!ParseIndex(words[i], idx))
@@ -113,30 +135,44 @@ std::unique_ptr<Mesh> ParseMeshText(const std::string& text, const std::string& 
       return fail(fmt::format("unknown line '{}'", key));
     }
   }
-  if (!sawHeader) {
-    lineNo = 0;
-    return fail("empty file (expected 'mesh 1')");
-  }
+  lineNo = 0;
+  if (!sawHeader) return fail("empty file (expected 'mesh 1')");
   std::string why;
-  if (!mesh->Validate(&why)) {
-    lineNo = 0;
-    if (error) *error = fmt::format("{}: {}", source, why);
-    return nullptr;
-  }
+  if (!mesh->Validate(&why)) return fail(why);
   if (mesh->normals.empty() && !mesh->indices.empty()) mesh->RecalculateNormals();
   mesh->MarkChanged();
   return mesh;
 }
 
-std::unique_ptr<Mesh> LoadMeshFile(const std::string& path, std::string* error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    if (error) *error = fmt::format("{}: cannot open the mesh file", path);
+}  // namespace
+
+std::unique_ptr<Mesh> ParseMeshText(const std::string& text, const std::string& source,
+                                    std::string* error) {
+  MeshProblem p;
+  auto mesh = Parse(text, p);
+  if (!mesh && error)
+    *error = p.line > 0 ? fmt::format("{}:{}: {}", source, p.line, p.what)
+                        : fmt::format("{}: {}", source, p.what);
+  return mesh;
+}
+
+std::unique_ptr<Mesh> ReadMeshFile(const std::string& path, std::string* problem) {
+  std::string text, why;
+  if (!ReadRegularFile(path, kMaxMeshFileBytes, text, why)) {
+    if (problem) *problem = why;
     return nullptr;
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ParseMeshText(ss.str(), path, error);
+  MeshProblem p;
+  auto mesh = Parse(text, p);
+  if (!mesh && problem) *problem = p.line > 0 ? fmt::format("line {}: {}", p.line, p.what) : p.what;
+  return mesh;
+}
+
+std::unique_ptr<Mesh> LoadMeshFile(const std::string& path, std::string* error) {
+  std::string problem;
+  auto mesh = ReadMeshFile(path, &problem);
+  if (!mesh && error) *error = fmt::format("{}: {}", path, problem);
+  return mesh;
 }
 
 bool SaveMeshFile(const Mesh& m, const std::string& path, std::string* error) {

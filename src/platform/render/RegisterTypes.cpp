@@ -16,6 +16,8 @@ void RegisterRenderTypes() {
   TW_REGISTER(RenderSettings);
   TW_REGISTER(MeshRendererEnums);
   TW_REGISTER(MeshRenderer);
+  TW_REGISTER(MaterialFloats);
+  TW_REGISTER(MaterialFile);
   TW_REGISTER(ParticleEnums);
   TW_REGISTER(ParticleSystem);
   TW_REGISTER(RenderFileLoaders);

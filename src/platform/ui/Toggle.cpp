@@ -15,9 +15,11 @@ void Toggle::SetIsOn(bool on, bool notify) {
 
 void Toggle::OnEnabled() { SetIsOn(isOn, false); }
 
-void Toggle::OnPointerClick(const UiPointerEvent&) {
+void Toggle::Click() {
   if (IsInteractable()) SetIsOn(!isOn);
 }
+
+void Toggle::OnPointerClick(const UiPointerEvent&) { Click(); }
 
 void Toggle::OnUiLayout(UiSystem& ui) {
   Selectable::OnUiLayout(ui);
@@ -29,6 +31,7 @@ TW_COMPONENT_BASED(Toggle, Selectable) {
   t.Field("isOn", &Toggle::isOn);
   t.Field("graphic", &Toggle::graphic);
   t.Field("onValueChanged", &Toggle::onValueChanged);
+  t.Method("Click", &Toggle::Click);
 }
 
 }  // namespace tw

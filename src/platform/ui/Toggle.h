@@ -18,6 +18,8 @@ class Toggle : public Selectable {
 
   // Sets the state; when it changes and `notify`, fires onValueChanged.
   void SetIsOn(bool on, bool notify = true);
+  // Flips the state as a click would, if interactable (also by name: "Click").
+  void Click();
 
   void OnEnabled() override;
   void OnPointerClick(const UiPointerEvent& e) override;

@@ -78,16 +78,3 @@ TEST(TenMinuteRun, TheTallyPaysTheRunsCashIntoTheBank) {
   EXPECT_EQ(Field(paid.out, "distanceCash"), 0);
 }
 
-// Until the garage exists, its stand-in scene leads back to the road: a button per level.
-TEST(StandInGarage, EachLevelButtonLoadsItsLevel) {
-  tw::test::TempDir dir;
-  for (const char* level : {"S2_Highway", "S2_City", "S2_Desert", "S2_Japan", "S2_Snow"}) {
-    SCOPED_TRACE(level);
-    const std::string input = dir.str() + "/menu.txt";
-    std::ofstream(input) << "0.1 press Btn_" << level << "\n";
-    auto r = tw::test::RunTorqway({"sim", "--scene", "S1_MainMenu", "--seconds", "0.5", "--input",
-                                   input, "--data-dir", dir.str() + "/data"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(std::string("\"scene\":\"") + level + "\""), std::string::npos) << r.out;
-  }
-}

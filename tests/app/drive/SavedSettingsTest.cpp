@@ -19,9 +19,9 @@ struct Path {
 
 const Path kPaths[] = {
     {"menu, level, menu, level", "S1_MainMenu",
-     "0.2 press Btn_S2_Highway\n"
+     "0.1 press Btn_LevelSelection\n0.2 press Btn_S2_Highway\n"
      "1.0 press Btn_Pause\n1.1 press Btn_MainMenu\n"
-     "1.5 press Btn_S2_City\n"
+     "1.4 press Btn_LevelSelection\n1.5 press Btn_S2_City\n"
      "2.5 press Btn_ShowControls\n3.2 press Btn_SteeringWheel\n",
      2},
     {"level started directly, replayed twice", "S2_Highway",

@@ -104,3 +104,36 @@ TEST(Synth, TheBuildWroteEverySoundAsTheGameReadsIt) {
   }
   EXPECT_EQ(FindRecipe("NoSuchSound"), nullptr);
 }
+
+TEST(Synth, TheMenuMusicIsAWholeNumberOfBarsThatLoopsWithoutASeam) {
+  ASSERT_EQ(MusicRecipes().size(), 1u);
+  const SoundRecipe* r = FindRecipe("MenuMusic");
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->loop);
+  // Made once (it is long): the build's file, made by another process, shows it is the same
+  // every time.
+  const auto s = r->make();
+  // Eight bars of four beats at 112 beats a minute.
+  const double beat = 60.0 / 112;
+  EXPECT_EQ(s.size(), static_cast<size_t>(32 * beat * 44100 + 0.5));
+  EXPECT_GT(Peak(s), 32767 / 4);
+  EXPECT_LT(Peak(s), 32767 * 95 / 100);
+  double meanStep = 0, mean = 0;
+  for (size_t i = 1; i < s.size(); ++i) meanStep += std::abs(s[i] - s[i - 1]);
+  meanStep /= static_cast<double>(s.size() - 1);
+  for (int16_t v : s) mean += v;
+  EXPECT_LE(std::abs(s.front() - s.back()), 3 * meanStep);
+  EXPECT_LT(std::abs(mean / static_cast<double>(s.size())), 30.0);
+  // It plays all the way round: no beat of it is near silence.
+  const size_t perBeat = static_cast<size_t>(beat * 44100);
+  for (size_t b = 0; b + 1 < s.size() / perBeat; ++b) {
+    double energy = 0;
+    for (size_t i = b * perBeat; i < (b + 1) * perBeat; ++i) energy += double(s[i]) * s[i];
+    EXPECT_GT(std::sqrt(energy / static_cast<double>(perBeat)), 1000.0) << "beat " << b;
+  }
+  // And the build wrote it where the template reads it.
+  std::string error;
+  auto clip = LoadWavClip(std::string(TW_SYNTH_SOUNDS_DIR) + "/MenuMusic.wav", error);
+  ASSERT_TRUE(clip) << error;
+  EXPECT_EQ(clip->samples(), s);
+}

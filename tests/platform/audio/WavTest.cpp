@@ -165,9 +165,11 @@ TEST(Wav, LoadNamesTheFileInErrorsAndTheClipAfterIt) {
   EXPECT_EQ(error.rfind(bad + ": truncated", 0), 0u) << error;
 
   EXPECT_EQ(LoadWavClip(dir.str() + "/Missing.wav", error), nullptr);
-  EXPECT_EQ(error.rfind(dir.str() + "/Missing.wav: cannot read", 0), 0u) << error;
-  EXPECT_EQ(LoadWavClip(dir.str(), error), nullptr);  // a folder, not a file
-  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+  EXPECT_EQ(error, dir.str() + "/Missing.wav: no such file");
+  EXPECT_EQ(LoadWavClip(dir.str(), error), nullptr);
+  EXPECT_EQ(error, dir.str() + ": it is a folder, not a file");
+  EXPECT_EQ(LoadWavClip("/dev/zero", error), nullptr);  // never read without end
+  EXPECT_EQ(error, "/dev/zero: it is a device, not a file");
 }
 
 TEST(Wav, ClipsLoadAsResourcesByPath) {

@@ -485,6 +485,13 @@ TEST(BadContentLimits, DeepNestingHugeArraysAndHugeFiles) {
       error,
       dir.str() +
           "/Scenes/Big.json: file of 17825792 bytes is larger than the limit of 16777216 bytes");
+  // Templates and settings assets have the same limit.
+  std::filesystem::create_directories(dir.path() / "Resources");
+  std::ofstream(dir.path() / "Resources" / "BigTemplate.json") << std::string(17u << 20, ' ');
+  EXPECT_EQ(Resources::TryLoadTemplate("BigTemplate", &error), nullptr);
+  EXPECT_NE(error.find("BigTemplate.json: file of 17825792 bytes is larger than the limit"),
+            std::string::npos)
+      << error;
   Resources::Clear();
 }
 

@@ -210,7 +210,7 @@ TEST_F(SceneLoadTest, AsyncLoadHoldsUntilActivationIsAllowed) {
   auto op = Scenes::LoadAsync(world, "Second");
   ASSERT_NE(op, nullptr);
   op->allowSceneActivation = false;
-  world.StepFrame();
+  for (int i = 0; i < 5 && op->progress < 0.9f; ++i) world.StepFrame();
   EXPECT_FLOAT_EQ(op->progress, 0.9f);
   EXPECT_FALSE(op->isDone);
   world.StepFrame();
@@ -233,6 +233,7 @@ TEST_F(SceneLoadTest, AsyncLoadOfAFaultySceneReportsAndKeepsTheFrameLoopRunning)
   world.StepFrame();
   world.StepFrame();
   EXPECT_TRUE(op->isDone);
+  EXPECT_TRUE(op->failed);
   EXPECT_EQ(world.activeSceneName(), "Main");
 }
 
@@ -254,6 +255,48 @@ TEST_F(SceneLoadTest, FailedBuildLeavesNothingBehindAndRunsNoHook) {
                        "\"Nowhere\" in this file");
   EXPECT_EQ(world.objectCount(), 0u);
   EXPECT_TRUE(TestProbe::Log().empty());
+}
+
+// A template placed through other templates (a rig nested in a level template nested in a scene)
+// gives exactly the objects written out in the scene: a copy keeps transforms bit for bit, so
+// restructuring content into templates cannot move anything by a rounding step.
+TEST_F(SceneLoadTest, NestedTemplatesEqualTheObjectsWrittenOut) {
+  test::TempDir dir;
+  for (const char* sub : {"Scenes", "Resources/Rig", "Resources/Level"})
+    std::filesystem::create_directories(dir.path() / sub);
+  const std::string part =
+      R"("transform": {"position": [0.1, 0.2, 0.3], "rotation": [48, 25, 0.7], "scale": [1.1, 0.9, 3]},
+         "components": [{"type": "TestAll", "fields": {"f": 0.3, "v3": [0.1, 0.2, 0.3]}}])";
+  auto write = [&](const char* file, const std::string& text) {
+    std::ofstream(dir.path() / file) << text;
+  };
+  write("Resources/Rig/Part.json", R"({"template": {"name": "Part", )" + part + "}}");
+  write("Resources/Rig/Sun.json",
+        R"({"template": {"name": "Sun", "transform": {"rotation": [38, -30, 0]},
+                         "children": [{"template": "Rig/Part"}]}})");
+  write("Resources/Level/Sun.json", R"({"template": {"template": "Rig/Sun"}})");
+  write("Scenes/S.json", R"({"objects": [
+      {"template": "Level/Sun"},
+      {"name": "Sun", "transform": {"rotation": [38, -30, 0]}, "children": [{"name": "Part", )" +
+                             part + "}]}]}");
+  Resources::SetRoots({dir.str()});
+  std::string error;
+  ASSERT_TRUE(Scenes::Build(world, "S", &error)) << error;
+  ASSERT_EQ(world.roots().size(), 2u);
+  for (const char* path : {"", "Part"}) {
+    SCOPED_TRACE(path);
+    Transform* placed =
+        *path ? world.roots()[0]->transform().Find(path) : &world.roots()[0]->transform();
+    Transform* written =
+        *path ? world.roots()[1]->transform().Find(path) : &world.roots()[1]->transform();
+    ASSERT_TRUE(placed && written);
+    EXPECT_EQ(placed->localPosition(), written->localPosition());
+    EXPECT_EQ(placed->localRotation(), written->localRotation());  // exact, not near
+    EXPECT_EQ(placed->localScale(), written->localScale());
+  }
+  auto* a = world.roots()[0]->transform().Find("Part")->gameObject()->GetComponent<TestAll>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->v3, Vec3(0.1f, 0.2f, 0.3f));
 }
 
 }  // namespace

@@ -94,7 +94,9 @@ TEST(InputScriptParse, LoadReportsAMissingFile) {
   std::string err;
   std::string path = dir.str() + "/none.input";
   EXPECT_FALSE(InputScript::Load(path, s, err));
-  EXPECT_EQ(err, path + ":0: cannot read the input script");
+  EXPECT_EQ(err, path + ":0: cannot read the input script: no such file");
+  EXPECT_FALSE(InputScript::Load("/dev/zero", s, err));  // never read without end
+  EXPECT_EQ(err, "/dev/zero:0: cannot read the input script: it is a device, not a file");
   std::ofstream(dir.str() + "/ok.input") << "2 key down Z";  // no final newline
   ASSERT_TRUE(InputScript::Load(dir.str() + "/ok.input", s, err)) << err;
   EXPECT_EQ(s.entries().size(), 1u);
@@ -121,4 +123,83 @@ TEST_F(ScriptPlayback, EntriesArriveInTheirFrameOrAtTheirTime) {
   Frames(5);
   EXPECT_TRUE(world.quitRequested());
   EXPECT_TRUE(input.scriptFinished());
+}
+
+// A drag is the primary pointer pressed at its start, moved there in equal steps (one each 0.02 s)
+// and released at its end.
+TEST(InputScriptDrag, BecomesAPressMovesAndARelease) {
+  InputScript s;
+  std::string err;
+  ASSERT_TRUE(InputScript::Parse("1s drag 100 200 300 100 0.1\n", "d", s, err)) << err;
+  const auto& e = s.entries();
+  ASSERT_EQ(e.size(), 8u);  // move + down, five moves, up a step later
+  EXPECT_EQ(e[0].event.type, T::PointerMove);
+  EXPECT_EQ(e[0].event.position, Vec2(100, 200));
+  EXPECT_EQ(e[1].event.type, T::PointerDown);
+  EXPECT_EQ(e[1].event.button, 0);
+  for (int k = 1; k <= 5; ++k) {
+    const auto& m = e[static_cast<size_t>(k + 1)];
+    EXPECT_EQ(m.event.type, T::PointerMove);
+    EXPECT_NEAR(m.event.position.x, 100 + 40 * k, 1e-4f);
+    EXPECT_NEAR(m.event.position.y, 200 - 20 * k, 1e-4f);
+    EXPECT_NEAR(m.seconds, 1.0 + 0.02 * k, 1e-9);
+    EXPECT_TRUE(m.bySeconds);
+    EXPECT_EQ(m.line, 1);
+  }
+  EXPECT_EQ(e[7].event.type, T::PointerUp);
+  EXPECT_EQ(e[7].event.position, Vec2(300, 100));
+  EXPECT_NEAR(e[7].seconds, 1.12, 1e-9);
+  // By frame: one move per frame.
+  ASSERT_TRUE(InputScript::Parse("4 drag 0 0 10 0 0.04\n", "d", s, err)) << err;
+  ASSERT_EQ(s.entries().size(), 5u);
+  EXPECT_EQ(s.entries()[2].frame, 5);
+  EXPECT_EQ(s.entries()[4].frame, 7);
+}
+
+TEST(InputScriptDrag, BadDragsAreOneLineErrors) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"1 drag 1 2 3 4\n", "d:1: drag takes x1 y1 x2 y2 seconds, got 4 values"},
+      {"1 drag 1 2 3 4 5 6\n", "d:1: drag takes x1 y1 x2 y2 seconds, got 6 values"},
+      {"1 drag a 2 3 4 1\n", "d:1: drag x1 'a' is not a number"},
+      {"1 drag 1 2 3 nan 1\n", "d:1: drag y2 'nan' is not a number"},
+      {"1 drag -5 2 3 4 1\n", "d:1: drag x1 -5 is off any screen (0 to 100000 pixels)"},
+      {"1 drag 1 2 3 4 0\n", "d:1: drag seconds 0 must be above 0 and at most 60"},
+      {"1 drag 1 2 3 4 61\n", "d:1: drag seconds 61 must be above 0 and at most 60"},
+  };
+  for (const Case& c : cases) {
+    InputScript s;
+    std::string err;
+    EXPECT_FALSE(InputScript::Parse(c.text, "d", s, err)) << c.text;
+    EXPECT_EQ(err, c.error) << c.text;
+  }
+  // However long the script, its drags stay within a bound.
+  std::string many;
+  for (int i = 0; i < 34; ++i) many += "1 drag 0 0 100 100 60\n";
+  InputScript s;
+  std::string err;
+  EXPECT_FALSE(InputScript::Parse(many, "d", s, err));
+  EXPECT_EQ(err, "d:34: the drags add up to more than 100000 moves");
+}
+
+// A line after a drag in the file that falls due while the drag is still moving is played at its
+// own time, not after the drag's last move.
+TEST_F(ScriptPlayback, ADragsLaterMovesDoNotHoldBackTheLinesAfterIt) {
+  InputScript s;
+  std::string err;
+  ASSERT_TRUE(
+      InputScript::Parse("0.02s drag 10 10 210 10 0.2\n0.1s key down Left\n", "t", s, err))
+      << err;
+  input.PlayScript(s);
+  Frames(2);  // 0.04 s: pressed and moving
+  EXPECT_TRUE(input.GetMouseButton(0));
+  Frames(3);  // 0.1 s
+  EXPECT_TRUE(input.GetKey(tw::Key::Left));
+  EXPECT_TRUE(input.GetMouseButton(0));
+  Frames(7);  // 0.24 s: released at the end
+  EXPECT_FALSE(input.GetMouseButton(0));
+  EXPECT_EQ(input.mousePosition(), Vec2(210, 10));
 }

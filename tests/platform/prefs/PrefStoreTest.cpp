@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
 #include "support/TestSupport.h"
@@ -336,6 +338,7 @@ struct DamageCase {
   const char* name;
   // Turns a good database file into a damaged one; gets the file path.
   void (*damage)(const fs::path&);
+  int minKept;  // of the 300 keys, at least this many are salvaged
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
@@ -362,13 +365,23 @@ TEST_P(PrefStoreDamageTest, DamagedFileIsMovedAsideAndANewStoreStarts) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(DbPath()), std::string::npos) << errors[0];
   EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[0].find('\n'), std::string::npos) << errors[0];
 
-  EXPECT_TRUE(s.List().empty());
+  // What could be read was kept, with its values, and the log says how much.
+  const auto kept = s.List();
+  EXPECT_GE(static_cast<int>(kept.size()), GetParam().minKept);
+  EXPECT_NE(errors[0].find(fmt::format("with {} of its keys", kept.size())), std::string::npos)
+      << errors[0];
+  for (const auto& e : kept) {
+    EXPECT_EQ(e.key.rfind("key", 0), 0u) << e.key;
+    EXPECT_EQ(e.stringValue, std::string(200, 'v')) << e.key;
+  }
   EXPECT_TRUE(s.SetInt("MoneyInBank", 10));
   s.Close();
   errors.clear();
   ASSERT_TRUE(s.Open(DbPath()));
   EXPECT_EQ(s.GetInt("MoneyInBank"), 10);
+  EXPECT_EQ(s.List().size(), kept.size() + 1);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(AsideFiles().size(), 1u);
 }
@@ -377,10 +390,15 @@ INSTANTIATE_TEST_SUITE_P(
     Damage, PrefStoreDamageTest,
     ::testing::Values(
         DamageCase{"NotADatabase",
-                   [](const fs::path& p) { WriteFile(p, std::string(10000, 'G') + "garbage"); }},
-        DamageCase{"BadHeader", [](const fs::path& p) { PatchFile(p, 0, "Not SQLite fmt!"); }},
+                   [](const fs::path& p) { WriteFile(p, std::string(10000, 'G') + "garbage"); },
+                   0},
+        // The pages are intact: everything is read from them.
+        DamageCase{"BadHeader", [](const fs::path& p) { PatchFile(p, 0, "Not SQLite fmt!"); },
+                   300},
+        // One leaf page of about twenty rows is lost; the rest is read on both sides of it.
         DamageCase{"DamagedPage",
-                   [](const fs::path& p) { PatchFile(p, 4096 * 2, std::string(4096, '\xAB')); }},
+                   [](const fs::path& p) { PatchFile(p, 4096 * 2, std::string(4096, '\xAB')); },
+                   270},
         DamageCase{"BadSchema",
                    [](const fs::path& p) {
                      // The stored table definition no longer matches its name.
@@ -389,7 +407,8 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_NE(at, std::string::npos);
                      bytes.replace(at, 12, "TABLE xyzab(");
                      WriteFile(p, bytes);
-                   }}),
+                   },
+                   300}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefStoreTest, UnwritableLocationFallsBackToMemory) {

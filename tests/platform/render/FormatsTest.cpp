@@ -1,8 +1,15 @@
-// Mesh files, material files and images: what loads, and one clear line for what does not.
+// Mesh files and images, and resource files through the store: what loads, and one clear line
+// for what does not. Material files have their own tests (MaterialFileTest.cpp).
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "RenderFixture.h"
+#include "platform/content/Resources.h"
+
+// Exported by the stb library, though its header keeps the declaration to the implementation.
+extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int len, int* outLen, int quality);
 #include "platform/render/MeshBuilder.h"
 #include "support/TestSupport.h"
 
@@ -74,7 +81,7 @@ TEST(MeshFile, SaveAndLoadGiveTheSameMesh) {
   for (size_t i = 0; i < m->positions.size(); ++i)
     EXPECT_NEAR(glm::distance(back->positions[i], m->positions[i]), 0, 1e-4f);
   EXPECT_EQ(LoadMeshFile((dir.path() / "missing.mesh").string(), &err), nullptr);
-  EXPECT_NE(err.find("missing.mesh: cannot open"), std::string::npos) << err;
+  EXPECT_NE(err.find("missing.mesh: no such file"), std::string::npos) << err;
 }
 
 TEST(MeshBuilderTest, BoundsAndSlotsOfAPlacedCar) {
@@ -105,66 +112,144 @@ TEST(MeshPrimitives, UnitSizedAndValid) {
   EXPECT_EQ(PrimitiveMesh(PrimitiveShape::None), nullptr);
 }
 
-TEST(MaterialFile, LoadsEveryKeyAndATextureBesideIt) {
-  TempDir dir;
-  const unsigned char px[] = {10, 20, 30, 255, 40, 50, 60, 255};
-  std::string err;
-  ASSERT_TRUE(WritePng((dir.path() / "paint.png").string(), 2, 1, px, &err)) << err;
-  Write(dir.path() / "Sedan_Body.material.json",
-        R"({"color": [1, 0, 0], "emission": [0.1, 0.2, 0.3, 1], "mainTexture": "paint.png",
-            "mainTextureScale": [2, 3], "blend": "Transparent", "lit": false,
-            "floats": {"_Metallic": 0.7}})");
-  auto m = LoadMaterialFile((dir.path() / "Sedan_Body.material.json").string(), &err);
-  ASSERT_NE(m, nullptr) << err;
-  EXPECT_EQ(m->name, "Sedan_Body");
-  EXPECT_EQ(m->color, Color(1, 0, 0, 1));
-  EXPECT_EQ(m->GetColor("_EmissionColor"), Color(0.1f, 0.2f, 0.3f, 1));
-  EXPECT_FLOAT_EQ(m->GetFloat("_Metallic"), 0.7f);
-  EXPECT_FLOAT_EQ(m->GetFloat("_Glossiness", 0.25f), 0.25f);
-  EXPECT_EQ(m->blend, BlendMode::Transparent);
-  EXPECT_FALSE(m->lit);
-  ASSERT_NE(m->mainTexture, nullptr);
-  EXPECT_EQ(m->mainTexture->width, 2);
-  EXPECT_EQ(m->mainTexture->rgba[4], 40);
-  auto copy = m->Clone("Sedan_Copy");
-  copy->SetFloat("_Metallic", 0.1f);
-  EXPECT_FLOAT_EQ(m->GetFloat("_Metallic"), 0.7f);
-  EXPECT_EQ(copy->mainTexture, m->mainTexture);
-}
-
-TEST(MaterialFile, ErrorsNameTheFileAndTheJsonPath) {
-  struct Case {
-    const char* json;
-    const char* expect;
-  };
-  const Case cases[] = {
-      {"{", "m.json: not valid JSON"},
-      {"[1]", "m.json: $: expected an object"},
-      {R"({"colour": [1,1,1]})", "m.json: $.colour: unknown key"},
-      {R"({"color": [1,1]})", "m.json: $.color: expected [r, g, b] or [r, g, b, a]"},
-      {R"({"color": [1,"x",1]})", "m.json: $.color[1]: expected a number"},
-      {R"({"floats": {"_Metallic": "high"}})", "m.json: $.floats._Metallic: expected a number"},
-      {R"({"blend": "Glow"})",
-       "m.json: $.blend: expected \"Opaque\", \"Transparent\" or \"Additive\""},
-      {R"({"name": ""})", "m.json: $.name: expected a non-empty string"},
-  };
-  for (const Case& c : cases) {
-    std::string err;
-    EXPECT_EQ(ParseMaterialJson(c.json, "m.json", &err), nullptr) << c.json;
-    EXPECT_EQ(err, c.expect);
-  }
-  std::string err;
-  EXPECT_EQ(ParseMaterialJson(R"({"mainTexture": "nope.png"})", "/tmp/m.json", &err), nullptr);
-  EXPECT_EQ(err.rfind("/tmp/m.json: $.mainTexture: /tmp/nope.png: cannot open the image", 0), 0u)
-      << err;
-}
-
 TEST(ImageDecode, RejectsGarbageWithAReason) {
   const unsigned char junk[] = {1, 2, 3, 4, 5};
   std::string err;
   EXPECT_EQ(DecodeImage(junk, sizeof junk, "icon", &err), nullptr);
   EXPECT_EQ(err.rfind("icon: not a readable image", 0), 0u) << err;
   EXPECT_EQ(DecodeImage(nullptr, 0, "icon", &err), nullptr);
+}
+
+
+// Resource files through the store: comments allowed, limits enforced, the file named once.
+class ResourceFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(root.path() / "Resources");
+    Resources::SetRoots({root.str()});
+  }
+  void TearDown() override { Resources::SetRoots({}); }
+  std::filesystem::path File(const std::string& name) { return root.path() / "Resources" / name; }
+  template <typename T>
+  std::string LoadError(const std::string& resource) {
+    std::string err;
+    EXPECT_EQ(Resources::TryLoad<T>(resource, &err), nullptr) << resource;
+    return err;
+  }
+  static size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+  TempDir root;
+};
+
+TEST_F(ResourceFileTest, FaultsNameTheFileOnceWithThePlace) {
+  Write(File("Bad.mat"), R"({"color": [1, "x", 1]})");
+  Write(File("Bad.mesh"), "mesh 1\nv 0 0\n");
+  Write(File("Bad.png"), "not a picture");
+  const std::string mat = LoadError<Material>("Bad");
+  EXPECT_EQ(mat, File("Bad.mat").string() + ": /color/1: expected a number, got \"x\"");
+  const std::string mesh = LoadError<Mesh>("Bad");
+  EXPECT_EQ(mesh, File("Bad.mesh").string() + ": line 2: 'v' needs three numbers");
+  const std::string png = LoadError<Texture>("Bad");
+  EXPECT_EQ(Count(png, "Bad.png"), 1u) << png;
+  EXPECT_NE(png.find("not a readable image"), std::string::npos) << png;
+}
+
+TEST_F(ResourceFileTest, OversizedFilesAreRefusedBeforeTheyAreRead) {
+  // One byte over each file limit.
+  const struct {
+    const char* name;
+    size_t limit;
+  } files[] = {{"Huge.mat", kMaxMaterialFileBytes}, {"Huge.mesh", kMaxMeshFileBytes},
+               {"Huge.png", kMaxImageFileBytes}};
+  for (const auto& f : files) {
+    Write(File(f.name), "");
+    std::filesystem::resize_file(File(f.name), f.limit + 1);
+  }
+  const std::string expected = "larger than the limit";
+  EXPECT_NE(LoadError<Material>("Huge").find(expected), std::string::npos);
+  EXPECT_NE(LoadError<Mesh>("Huge").find(expected), std::string::npos);
+  EXPECT_NE(LoadError<Texture>("Huge").find(expected), std::string::npos);
+}
+
+TEST(MeshFile, VertexAndTriangleCountsHaveALimit) {
+  std::string text = "mesh 1\n";
+  for (size_t i = 0; i <= kMaxMeshVertices; ++i) text += "v 0 0 0\n";
+  std::string err;
+  EXPECT_EQ(ParseMeshText(text, "big.mesh", &err), nullptr);
+  EXPECT_EQ(err, fmt::format("big.mesh:{}: more than {} vertices (the limit of a mesh)",
+                             kMaxMeshVertices + 2, kMaxMeshVertices));
+  text = "mesh 1\nv 0 0 0\n";
+  for (size_t i = 0; i <= kMaxMeshTriangles; ++i) text += "f 0 0 0\n";
+  EXPECT_EQ(ParseMeshText(text, "big.mesh", &err), nullptr);
+  EXPECT_NE(err.find("more than 2000000 triangles"), std::string::npos) << err;
+}
+
+TEST(ImageDecode, HugePicturesAreRefusedFromTheirHeader) {
+  TempDir dir;
+  const unsigned char px[4] = {1, 2, 3, 255};
+  const auto path = dir.path() / "tiny.png";
+  std::string err;
+  ASSERT_TRUE(WritePng(path.string(), 1, 1, px, &err)) << err;
+  std::ifstream in(path, std::ios::binary);
+  std::string png((std::istreambuf_iterator<char>(in)), {});
+  // The IHDR chunk's width and height (big-endian, bytes 16 to 23).
+  const struct {
+    unsigned width, height;
+  } sizes[] = {{20000, 100}, {8192, 4096}};
+  for (const auto& size : sizes) {
+    for (int i = 0; i < 4; ++i) {
+      png[16 + i] = static_cast<char>(size.width >> (24 - 8 * i));
+      png[20 + i] = static_cast<char>(size.height >> (24 - 8 * i));
+    }
+    EXPECT_EQ(DecodeImage(reinterpret_cast<const unsigned char*>(png.data()), png.size(), "icon",
+                          &err),
+              nullptr);
+    EXPECT_EQ(err, fmt::format("icon: image of {} x {} pixels is larger than the limit (16777216 "
+                               "pixels, 16384 on a side)",
+                               size.width, size.height));
+  }
+}
+
+// A small PNG must not make the decoder allocate what its lengths claim: a chunk longer than the
+// file (found by fuzzing: a 602-byte file made it reserve 2 GiB) and pixel data that inflates far
+// past its picture are refused before decoding.
+TEST(ImageDecode, LengthsInAPngAreCheckedBeforeTheDecoderTrustsThem) {
+  std::ifstream in(SourceDir() + "/tests/fuzz/png/chunk-length-past-the-end.png", std::ios::binary);
+  const std::string found((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(found.empty());
+  std::string err;
+  EXPECT_EQ(DecodeImage(reinterpret_cast<const unsigned char*>(found.data()), found.size(), "icon",
+                        &err),
+            nullptr);
+  EXPECT_EQ(err, "icon: not a readable image (a PNG chunk runs past the end of the file)");
+
+  // A 1 x 1 picture whose pixel data inflates to 8 MiB.
+  std::string zeros(8u << 20, '\0');
+  int packedSize = 0;
+  unsigned char* packed = stbi_zlib_compress(reinterpret_cast<unsigned char*>(zeros.data()),
+                                             static_cast<int>(zeros.size()), &packedSize, 8);
+  ASSERT_NE(packed, nullptr);
+  auto chunk = [](const std::string& type, const std::string& body) {
+    std::string c;
+    for (int i = 3; i >= 0; --i) c += static_cast<char>((body.size() >> (8 * i)) & 0xff);
+    return c + type + body + std::string(4, '\0');  // the decoder does not read the CRC
+  };
+  std::string png = "\x89PNG\r\n\x1a\n";
+  png += chunk("IHDR", std::string("\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 13));
+  png += chunk("IDAT", std::string(reinterpret_cast<char*>(packed), static_cast<size_t>(packedSize)));
+  png += chunk("IEND", "");
+  std::free(packed);
+  EXPECT_EQ(DecodeImage(reinterpret_cast<const unsigned char*>(png.data()), png.size(), "bomb", &err),
+            nullptr);
+  EXPECT_EQ(err, "bomb: not a readable image (its pixel data is damaged or larger than the picture)");
+  // Formats the game does not read are not handed to the decoder.
+  const std::string gif = "GIF89a\x01\0\x01\0\0\0\0;";
+  EXPECT_EQ(DecodeImage(reinterpret_cast<const unsigned char*>(gif.data()), gif.size(), "g", &err),
+            nullptr);
+  EXPECT_EQ(err, "g: not a readable image (only PNG, JPEG, BMP and TGA are read)");
 }
 
 }  // namespace

@@ -343,7 +343,7 @@ TEST(RenderScreenshot, WritesAPngOfTheLastFrame) {
   f.AddLight();
   f.AddBox(Vec3(0), Vec3(1), Color::Red());
   f.Frame();
-  const std::string path = (dir.path() / "shots" / "ScreenShot-160X120-0.png").string();
+  const std::string path = (dir.path() / "ScreenShot-160X120-0.png").string();
   ASSERT_TRUE(f.renderer->Screenshot(path));
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4);
@@ -356,7 +356,8 @@ TEST(RenderScreenshot, WritesAPngOfTheLastFrame) {
   EXPECT_LT(centre[2], 50);
   EXPECT_GT(corner[2], 200) << "rows are top first";
   stbi_image_free(px);
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename(), "ScreenShot-160X120-0.png");  // no temporary file is left
 }
 
 TEST(RenderScreenshot, UnwritablePathFailsAndLeavesNothing) {
@@ -369,7 +370,10 @@ TEST(RenderScreenshot, UnwritablePathFailsAndLeavesNothing) {
   std::filesystem::create_directories(path);
   EXPECT_FALSE(f.renderer->Screenshot(path.string()));
   EXPECT_TRUE(std::filesystem::is_directory(path));
-  EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+  // A folder that does not exist is not made.
+  EXPECT_FALSE(f.renderer->Screenshot((dir.path() / "shots" / "a.png").string()));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "shots"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(RenderScreenshot, HeadlessRendererReportsThatItHasNoImage) {

@@ -7,6 +7,7 @@
 
 #include "ControlsTestSupport.h"
 #include "platform/core/TypeRegistry.h"
+#include "shared/AudioManagerState.h"
 
 using controls_test::ControlsTest;
 
@@ -40,12 +41,16 @@ std::unique_ptr<tw::AudioClip> Clip(const std::string& name, double seconds = 0.
 
 namespace fake {
 
-// Stands in for the garage's audio manager, which the sound player reaches by its registered
-// name: it sets the effects volume on the sound player's sources, as the real one does for
-// every registered effect source. (The garage library is not linked into this program.)
+// Stands in for the garage's audio manager, which the sound player reaches through the slot it
+// fills in the class-wide state: it sets the effects volume on the sound player's sources, as
+// the real one does for every registered effect source. (The garage library is not linked into
+// this program.)
 class AudioManager : public tw::Component {
  public:
   static inline int checks = 0;
+  void OnCreated() override {
+    shared::AudioManager.DelCheckAudioSettings.Set([this] { FncCheckAudioSettings(); }, this);
+  }
   void FncCheckAudioSettings() {
     ++checks;
     for (tw::AudioSource* s : world().FindObjectsOfType<tw::AudioSource>())
@@ -91,6 +96,7 @@ class SoundControllerTest : public ControlsTest {
   // its start.
   RecordingSoundController* MakeSounds(int sceneIndex) {
     EXPECT_TRUE(world.LoadSceneNow(world.buildScenes()[static_cast<size_t>(sceneIndex)]));
+    world.CreateObject("AudioManager")->AddComponent<fake::AudioManager>();
     tw::GameObject* o = Authoring("SoundController");
     auto* sc = o->AddComponent<RecordingSoundController>();
     auto clip = [this](const char* n) {

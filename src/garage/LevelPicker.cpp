@@ -1,8 +1,0 @@
-#include "garage/LevelPicker.h"
-
-#include "platform/core/TypeRegistry.h"
-#include "platform/core/World.h"
-
-void LevelPicker::Load(const std::string& scene) { world().LoadScene(scene); }
-
-TW_COMPONENT(LevelPicker) { t.Method("Load", &LevelPicker::Load); }

@@ -1,0 +1,21 @@
+// An opponent's left-hand ray sensor: 1 unit along its own forward axis (turned to the car's
+// left), every frame; it reports anything at all beside the car.
+#pragma once
+
+#include "platform/core/Component.h"
+
+namespace tw {
+class PhysicsWorld;
+}
+
+class LeftSIdeCheck : public tw::Component {
+ public:
+  bool leftCar = false;  // the last ray hit something
+
+  static constexpr float kLength = 1;
+
+  void OnCreated() override;
+  void OnFrame() override;
+ private:
+  tw::PhysicsWorld* physics_ = nullptr;  // the World's physics world, found on first use
+};
