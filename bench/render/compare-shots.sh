@@ -33,24 +33,25 @@ if [ -z "${DISPLAY:-}" ]; then
   done
 fi
 printf '0 controls 1\n0 accel on\n0 autosteer on\n' > "$work/drive.txt"
-printf '%-14s %-8s %12s %10s\n' scene quality "px > 3%" "mean diff"
-for scene in $SCENES; do
+printf '%-16s %-8s %12s %10s\n' scene quality "px > 3%" "mean diff"
+while IFS= read -r scene; do
+  [ -n "$scene" ] || continue
   for q in ${QUALITIES:-0 1 2 3}; do
     for side in a b; do
       exe=$a
       [ $side = b ] && exe=$b
       rm -rf "$work/d"
       "$exe" --scene "$scene" --quality "$q" --frames "$frames" --seed 6 --input "$work/drive.txt" \
-        --data-dir "$work/d" --screenshot "$out/$scene-q$q-$side.png" > /dev/null 2>&1 || true
+        --data-dir "$work/d" --screenshot "$out/$scene-q$q-$side.png" < /dev/null > /dev/null 2>&1 || true
     done
     if [ -f "$out/$scene-q$q-a.png" ] && [ -f "$out/$scene-q$q-b.png" ]; then
       px=$(compare -metric AE -fuzz 3% "$out/$scene-q$q-a.png" "$out/$scene-q$q-b.png" \
         "$out/$scene-q$q-diff.png" 2>&1 || true)
       mean=$(convert "$out/$scene-q$q-a.png" "$out/$scene-q$q-b.png" -compose difference \
         -composite -format '%[fx:mean*255]' info:)
-      printf '%-14s %-8s %12s %10.2f\n' "$scene" "$q" "$px" "$mean"
+      printf '%-16s %-8s %12s %10.2f\n' "$scene" "$q" "$px" "$mean"
     else
-      printf '%-14s %-8s %12s\n' "$scene" "$q" "failed"
+      printf '%-16s %-8s %12s\n' "$scene" "$q" "failed"
     fi
   done
-done
+done <<< "$SCENES"

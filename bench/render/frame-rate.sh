@@ -5,17 +5,22 @@
 # 300 frames), the HUD up. Each figure counts the 600 frames between a 300-frame and a
 # 900-frame run, so start-up and loading drop out. Starts its own Xvfb when there is no
 # display. Prints figures; asserts nothing.
-#   bench/render/frame-rate.sh [build-dir]
-# Environment: SCENES="S2_Highway S2_City" (default: the build list), QUALITIES="0 1 2"
-# (default 0 1 2 3), REPEAT=N (default 1: runs per figure, the best is kept),
+#   bench/render/frame-rate.sh [build-dir ...]
+# With several builds (say, before and after a change) each figure is taken for every build in
+# turn, so a load that changes over the run weighs on all of them alike; a column per build.
+# Environment: SCENES, one scene a line (names may hold spaces; default: the build list),
+# QUALITIES="0 1 2" (default 0 1 2 3), REPEAT=N (default 1: runs per figure, the best is kept),
 # LP_NUM_THREADS (default 2), CONTENT_DIR (default: the build list beside the executable's
 # source).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-build="${1:-$root/build}"
-exe="$build/torqway"
-[ -x "$exe" ] || { echo "frame-rate: build $exe first (scripts/build.sh)"; exit 1; }
+[ $# -gt 0 ] || set -- "$root/build"
+exes=()
+for build in "$@"; do
+  [ -x "$build/torqway" ] || { echo "frame-rate: build $build/torqway first (scripts/build.sh)"; exit 1; }
+  exes+=("$build/torqway")
+done
 content="${CONTENT_DIR:-$root/content}"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 qualities="${QUALITIES:-0 1 2 3}"
@@ -57,11 +62,12 @@ printf '0 controls 1\n0 accel on\n0 autosteer on\n' > "$work/drive.txt"
 
 # Wall seconds of one windowed run of `frames` frames (fixed 0.02 s steps, seeded: the same
 # first frames every time), or nothing when it fails.
-timed() {  # scene, quality, frames
-  local start end
+timed() {  # executable, scene, quality, frames
+  local exe="$1" start end
+  shift
   start=$(date +%s.%N)
   if ! "$exe" --scene "$1" --quality "$2" --frames "$3" --seed 6 --input "$work/drive.txt" \
-    --data-dir "$work/d-$1-$2-$3" > /dev/null 2> "$work/err"; then
+    --data-dir "$work/d-$1-$2-$3" < /dev/null > /dev/null 2> "$work/err"; then
     echo "frame-rate: $1 at quality $2 failed: $(tail -1 "$work/err")" >&2
     return 1
   fi
@@ -73,20 +79,32 @@ timed() {  # scene, quality, frames
 names=(Low Medium High Ultra)
 printf 'frame-rate: %s, LP_NUM_THREADS=%s, 1280x720 window, load %s\n' "$DISPLAY" \
   "$LP_NUM_THREADS" "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-14s' "scene"
-for q in $qualities; do printf '%10s' "${names[$q]}"; done
+if [ ${#exes[@]} -gt 1 ]; then
+  for i in "${!exes[@]}"; do printf '  column %d: %s\n' "$((i + 1))" "${exes[$i]}"; done
+fi
+width=$((8 * ${#exes[@]}))
+printf '%-16s' "scene"
+for q in $qualities; do printf "%${width}s" "${names[$q]}"; done
 printf '\n'
-for scene in $SCENES; do
-  printf '%-14s' "$scene"
+while IFS= read -r scene; do
+  [ -n "$scene" ] || continue
+  printf '%-16s' "$scene"
   for q in $qualities; do
-    best=""
+    declare -A best=()
     for _ in $(seq "$repeat"); do
-      short=$(timed "$scene" "$q" 300) || break
-      long=$(timed "$scene" "$q" 900) || break
-      fps=$(echo "600 / ($long - $short)" | bc -l)
-      if [ -z "$best" ] || [ "$(echo "$fps > $best" | bc -l)" = 1 ]; then best=$fps; fi
+      for i in "${!exes[@]}"; do
+        short=$(timed "${exes[$i]}" "$scene" "$q" 300) || continue
+        long=$(timed "${exes[$i]}" "$scene" "$q" 900) || continue
+        fps=$(echo "600 / ($long - $short)" | bc -l)
+        if [ -z "${best[$i]:-}" ] || [ "$(echo "$fps > ${best[$i]}" | bc -l)" = 1 ]; then
+          best[$i]=$fps
+        fi
+      done
     done
-    if [ -n "$best" ]; then printf '%10.1f' "$best"; else printf '%10s' "failed"; fi
+    for i in "${!exes[@]}"; do
+      if [ -n "${best[$i]:-}" ]; then printf '%8.1f' "${best[$i]}"; else printf '%8s' "failed"; fi
+    done
+    unset best
   done
   printf '\n'
-done
+done <<< "$SCENES"

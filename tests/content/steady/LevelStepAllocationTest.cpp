@@ -2,7 +2,8 @@
 // autosteer driver) until the traffic has filled the road: a step (one physics step and its
 // frame) allocates no memory unless something was made or destroyed in it or in the step
 // before (where the start hooks of new objects run). Spawning, a lamp's first blink (its own
-// material copy), scene loads and the end of a run may allocate.
+// material copy), scene loads and the end of a run may allocate. A race scene runs race level 4,
+// every opponent on the road (other levels have no race in them).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "ShippedLists.h"
 #include "run/GamePlayController.h"
 #include "shared/CarControllerState.h"
+#include "shared/UiMainMenuState.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessGame.h"
 
@@ -34,6 +36,7 @@ TEST_P(LevelStepAllocationTest, SteadyStepsAllocateNothing) {
   for (unsigned long long seed = 1; seed <= 5 && steady < kMeasured && steps < kMaxSteps; ++seed) {
     tw::test::HeadlessGame game(tw::test::SourceDir() + "/content",
                                 tw::test::BinaryDir() + "/generated", seed);
+    shared::UiMainMenu.levelNumber = 4;
     ASSERT_EQ(game.Load(GetParam()), "");
     ASSERT_EQ(game.Apply({"controls 1", "accel on", "autosteer on"}), "");
     tw::World& w = game.world();
