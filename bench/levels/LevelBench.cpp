@@ -3,9 +3,12 @@
 // the cost of a step, the multiple of real time it allows, and the heap allocations per step,
 // over all steps and over the steady ones (nothing made or destroyed in them or in the step
 // before, where new objects' start hooks run). A crash ends the stretch being timed; the level
-// is loaded again off the clock. Prints figures only.
+// is loaded again off the clock. Then the frame that switches to each level, from the garage and
+// as a replay (the old level with its traffic at its limit), split into the old scene's teardown
+// and the new one's build. Race scenes run race level 4 (every opponent). Prints figures only.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +19,7 @@
 
 #include "run/GamePlayController.h"
 #include "shared/CarControllerState.h"
+#include "shared/UiMainMenuState.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessGame.h"
 
@@ -26,11 +30,12 @@ constexpr int kWarmSteps = 750;  // 15 s: the traffic reaches its limit
 struct Level {
   std::unique_ptr<tw::test::HeadlessGame> game;
   std::string error;
-  void Start(const std::string& scene, unsigned long long seed) {
+  void Start(const std::string& scene, unsigned long long seed, bool drive = true) {
     game = std::make_unique<tw::test::HeadlessGame>(TW_SOURCE_DIR "/content",
                                                     TW_BINARY_DIR "/generated", seed);
+    shared::UiMainMenu.levelNumber = 4;
     error = game->Load(scene);
-    if (error.empty()) error = game->Apply({"controls 1", "accel on", "autosteer on"});
+    if (error.empty() && drive) error = game->Apply({"controls 1", "accel on", "autosteer on"});
     for (int i = 0; i < kWarmSteps && error.empty(); ++i) game->world().StepFrame();
   }
   bool Driving() const { return !shared::CarController.hasCrashed && !GamePlayController::isGameEnded; }
@@ -80,6 +85,62 @@ void BM_LevelStep(benchmark::State& state, const std::string& scene) {
   state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
   state.counters["x_real_time"] =
       benchmark::Counter(0.02 * static_cast<double>(steps), benchmark::Counter::kIsRate);
+}
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The frame in which the scene switches to `scene` (asked for as the replay and garage buttons
+// ask: at the end of the frame), from `from` (the level itself: a replay), once the old scene has
+// run `warmSteps`. The scene builder is wrapped to see when the old scene is gone.
+void BM_SceneSwitch(benchmark::State& state, const std::string& from, const std::string& scene,
+                    int warmSteps) {
+  Level level;
+  level.Start(from, 1, from == scene);
+  if (!level.error.empty()) {
+    state.SkipWithError(level.error.c_str());
+    return;
+  }
+  tw::World& w = level.game->world();
+  Clock::time_point builtFrom;
+  tw::World::SceneBuilder build = w.sceneBuilder();
+  w.SetSceneBuilder([&](tw::World& world, const std::string& name) {
+    builtFrom = Clock::now();
+    return build(world, name);
+  });
+  double teardown = 0, total = 0, worst = 0;
+  long objects = 0;
+  for (auto _ : state) {
+    objects += static_cast<long>(w.objectCount());
+    shared::UiMainMenu.levelNumber = 4;  // the garage's start clears it
+    w.LoadScene(scene);
+    const Clock::time_point start = Clock::now();
+    w.StepFrame();
+    const Clock::time_point end = Clock::now();
+    if (w.TakeSceneLoadFailure() || w.activeSceneName() != scene) {
+      state.SkipWithError("the scene did not load");
+      break;
+    }
+    state.SetIterationTime(Seconds(end - start));
+    teardown += Seconds(builtFrom - start);
+    total += Seconds(end - start);
+    worst = std::max(worst, Seconds(end - start));
+    // Back to where the next switch starts from, off the clock.
+    if (from != scene && !w.LoadSceneNow(from)) {
+      state.SkipWithError("the first scene did not load again");
+      break;
+    }
+    if (from == scene && level.game->Apply({"controls 1", "accel on", "autosteer on"}) != "") {
+      state.SkipWithError("the driver could not be set up again");
+      break;
+    }
+    for (int i = 0; i < warmSteps && level.Driving(); ++i) w.StepFrame();
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["teardown_ms"] = 1000 * teardown / n;
+  state.counters["build_ms"] = 1000 * (total - teardown) / n;
+  state.counters["worst_ms"] = 1000 * worst;
+  state.counters["objects_before"] = static_cast<double>(objects) / n;
 }
 
 // The canvas layout alone (the pointer pass's share of a headless step), on the level's HUD.
@@ -153,6 +214,18 @@ int main(int argc, char** argv) {
   for (const std::string& scene : Levels())
     benchmark::RegisterBenchmark(("BM_UiLayout/" + scene).c_str(), BM_UiLayout, scene)
         ->Unit(benchmark::kMicrosecond);
+  for (const std::string& scene : Levels()) {
+    benchmark::RegisterBenchmark(("BM_SceneSwitch/garage_to/" + scene).c_str(), BM_SceneSwitch,
+                                 "S1_MainMenu", scene, 5)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(10);
+    benchmark::RegisterBenchmark(("BM_SceneSwitch/replay/" + scene).c_str(), BM_SceneSwitch,
+                                 scene, scene, kWarmSteps)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(10);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,19 +1,4 @@
-// The types of the modules this benchmark links, registered before any benchmark runs.
-#include "environment/RegisterTypes.h"
-#include "garage/RegisterTypes.h"
-#include "hud/RegisterTypes.h"
-#include "platform/app/PlatformTypes.h"
-#include "run/RegisterTypes.h"
-#include "state/RegisterTypes.h"
-#include "vehicle/RegisterTypes.h"
+// This benchmark loads the shipped content, so it registers every module as the game does.
+#include "app/GameTypes.h"
 
-[[maybe_unused]] static const bool kTypesRegistered = [] {
-  tw::RegisterPlatformTypes();
-  RegisterStateTypes();
-  RegisterVehicleTypes();
-  RegisterEnvironmentTypes();
-  RegisterHudTypes();
-  RegisterRunTypes();
-  RegisterGarageTypes();
-  return true;
-}();
+[[maybe_unused]] static const bool kTypesRegistered = (RegisterGameTypes(), true);

@@ -23,14 +23,13 @@ work="$(mktemp -d)"
 xvfb_pid=""
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null; rm -rf "$work"' EXIT
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 141 190); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
-    xvfb_pid=""
-  done
+  # Xvfb picks a free display number and writes it out.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  n="$(tr -dc 0-9 < "$work/display")"
+  [ -n "$n" ] || { echo "compare-shots: cannot start Xvfb"; exit 1; }
+  export DISPLAY=":$n"
 fi
 printf '0 controls 1\n0 accel on\n0 autosteer on\n' > "$work/drive.txt"
 printf '%-16s %-8s %12s %10s\n' scene quality "px > 3%" "mean diff"

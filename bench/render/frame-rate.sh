@@ -38,23 +38,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A screen larger than the window, so the window is not shrunk to fit it.
+# A screen larger than the window, so the window is not shrunk to fit it. Xvfb picks a free
+# display number itself and writes it out, so runs started side by side never share one.
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
-      sleep 0.1
-    done
-    if kill -0 "$xvfb_pid" 2> /dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-      export DISPLAY=":$n"
-      break
-    fi
-    xvfb_pid=""
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
   done
-  [ -n "${DISPLAY:-}" ] || { echo "frame-rate: cannot start Xvfb"; exit 1; }
+  n="$(tr -dc 0-9 < "$work/display")"
+  [ -n "$n" ] && kill -0 "$xvfb_pid" 2> /dev/null || { echo "frame-rate: cannot start Xvfb"; exit 1; }
+  export DISPLAY=":$n"
 fi
 
 # The buttons scheme, so the driver's steering reaches the car; harmless in scenes without one.

@@ -160,6 +160,7 @@ class World {
   // ---- scenes
   using SceneBuilder = std::function<bool(World&, const std::string& scene)>;
   void SetSceneBuilder(SceneBuilder b) { sceneBuilder_ = std::move(b); }
+  const SceneBuilder& sceneBuilder() const { return sceneBuilder_; }
   using StagedSceneBuilder =
       std::function<std::unique_ptr<StagedSceneBuild>(World&, const std::string& scene)>;
   void SetStagedSceneBuilder(StagedSceneBuilder b) { stagedBuilder_ = std::move(b); }

@@ -213,17 +213,22 @@ GlProfile GlProfile::FromEnvironment() {
   return p;
 }
 
-void GlProfile::EndFrame(int w, int h) {
+void GlProfile::EndFrame(int w, int h, const FrameStats* stats) {
   if (!pixels) return;
   screens += static_cast<double>(w) * h;
+  if (stats) {
+    drawCalls += stats->drawCalls;
+    triangles += static_cast<double>(stats->triangles);
+  }
   if (++frames < 300) return;
   const double s = std::max(1.0, screens);
   Log::Info("render profile: pixels written per frame, in screens: opaque {:.2f} sky {:.2f} "
-            "transparent {:.2f} effects {:.2f} overlay {:.2f} shadow map {:.2f}",
+            "transparent {:.2f} effects {:.2f} overlay {:.2f} shadow map {:.2f}; per frame "
+            "{:.0f} draw calls, {:.0f} triangles",
             written[0] / s, written[1] / s, written[2] / s, written[3] / s, written[4] / s,
-            written[5] / s);
+            written[5] / s, drawCalls / frames, triangles / frames);
   for (double& v : written) v = 0;
-  screens = 0;
+  screens = drawCalls = triangles = 0;
   frames = 0;
 }
 
@@ -505,7 +510,7 @@ void GlDevice::EndScene() {
 }
 
 void GlDevice::Present() {
-  profile_.EndFrame(outW_, outH_);
+  profile_.EndFrame(outW_, outH_, stats_);
   if (!window_ || sdlOffscreen_) {
     // Nothing is shown, so no buffer swap paces the frames: wait for each one, or a software
     // rasteriser queues frames (and the storage of every re-filled buffer) without bound.

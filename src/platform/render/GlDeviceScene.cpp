@@ -45,6 +45,7 @@ GlDevice::GpuMesh* GlDevice::MeshFor(const Mesh& m) {
   }
   if (!g.vao) {
     g.token = m.Token();
+    g.serial = m.serial();
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
@@ -226,8 +227,8 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
       if (fade < 1) variant |= kLitVariantFaded;
       // Only what the shadow map reaches looks a shadow up: everything else is lit in any case.
       if (receivesShadows && mat->lit) variant |= kLitVariantShadows;
-      DrawItem item{sizeClass, DistanceBand(nearness), nearness, variant, mat, g,
-                    sm.firstIndex, sm.indexCount, idx, mr->castShadows, depth,
+      DrawItem item{sizeClass, DistanceBand(nearness), nearness, variant, mat, g, mat->serial(),
+                    g->serial, sm.firstIndex, sm.indexCount, idx, mr->castShadows, depth,
                     fade < 1 ? fade : 1.0f};
       (mat->blend == BlendMode::Opaque ? opaque_ : transparent_).push_back(item);
     }
@@ -250,13 +251,16 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
     if (a.sizeClass != b.sizeClass) return a.sizeClass < b.sizeClass;
     if (a.band != b.band) return a.band < b.band;
     if (a.variant != b.variant) return a.variant < b.variant;
-    if (a.material != b.material) return a.material < b.material;
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    // Materials and meshes by their serial numbers, not their addresses, so that the order
+    // (and with it the picture where depths tie) is the same from run to run.
+    if (a.materialSerial != b.materialSerial) return a.materialSerial < b.materialSerial;
+    if (a.meshSerial != b.meshSerial) return a.meshSerial < b.meshSerial;
     if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
     if (a.castShadows != b.castShadows) return a.castShadows < b.castShadows;
     if (a.fade != b.fade) return a.fade < b.fade;
-    // Instances of one draw are drawn in order: the nearest first.
-    return a.nearness < b.nearness;
+    // Instances of one draw are drawn in order: the nearest first, then in the renderers' order.
+    if (a.nearness != b.nearness) return a.nearness < b.nearness;
+    return a.entry < b.entry;
   });
   runs_.clear();
   for (size_t k = 0; k < opaque_.size();) {
@@ -279,8 +283,11 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
     ordered_.insert(ordered_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(run.begin),
                     opaque_.begin() + static_cast<std::ptrdiff_t>(run.end));
   opaque_.swap(ordered_);
-  std::sort(transparent_.begin(), transparent_.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.depth != b.depth) return a.depth > b.depth;
+    if (a.entry != b.entry) return a.entry < b.entry;
+    return a.firstIndex < b.firstIndex;
+  });
 }
 
 void GlDevice::UploadInstances(Renderer::Impl& r) {
@@ -453,6 +460,9 @@ void GlDevice::ApplyMaterial(const Material& m) {
 bool GlDevice::UseLit(int variant) {
   // Unlit materials take no shadow.
   if (!(variant & kLitVariantLit)) variant &= ~(kLitVariantShadows | kLitVariantHighlight);
+  if ((variant & (kLitVariantTextured | kLitVariantShadows | kLitVariantHighlight)) ||
+      ((variant >> kLitVariantFogShift) & 3) != 1)
+    variant &= ~kLitVariantVertexFog;
   if (variant == litVariant_ && lit_) return true;
   GlProgram* p = LitProgram(variant);
   if (!p) return false;
@@ -592,7 +602,7 @@ void GlDevice::DrawCamera(const CameraView& view, const SceneLighting& l,
   passLighting_ = &l;
   litVariant_ = -1;
   const int fog = profile_.Skips(GlProfile::kFog) ? 0 : Clamp(l.fogMode, 0, 3);
-  frameVariantBits_ = fog << kLitVariantFogShift;
+  frameVariantBits_ = (fog << kLitVariantFogShift) | (quality_.vertexFog ? kLitVariantVertexFog : 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowActive_ ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);

@@ -40,6 +40,9 @@ uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform float uMetallic;
 uniform vec3 uFogParams;
+#ifdef VERTEX_FOG
+uniform vec3 uFogColor;
+#endif
 // Colour before the shadow: ambient (and emission unless a texture comes between) in rgb,
 // the alpha in a.
 out vec4 vShade;
@@ -62,9 +65,9 @@ out vec3 vShadowCoord;
 out vec3 vWorldPos;
 out vec3 vNormal;
 #endif
-#if FOG == 1
+#if FOG == 1 && !defined(VERTEX_FOG)
 out float vFog;
-#elif FOG != 0
+#elif FOG > 1
 out float vDepth;
 #endif
 invariant gl_Position;
@@ -97,19 +100,24 @@ void main() {
 #else
   vUv = aUv * uUvST.xy + uUvST.zw;
 #endif
-  vShade = vec4(shade, base.a);
 #if defined(LIT) && defined(SHADOWS)
   vec3 lp = (uLightViewProj * wp).xyz * 0.5 + 0.5;
   vShadowCoord = vec3(lp.xy, lp.z - (0.0015 + 0.003 * (1.0 - diffuse)));
 #endif
   float depth = dot(wp.xyz - uCameraPos, uCameraForward);
-#if FOG == 1
+#if FOG == 1 && defined(VERTEX_FOG)
+  // Clamped per vertex: a face that reaches from inside the fog's range to beyond it blends
+  // linearly between its corners' fog instead of following the distance exactly.
+  shade = mix(uFogColor, shade,
+              clamp((uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0));
+#elif FOG == 1
   // Unclamped, so that it stays linear in the distance even across a triangle that reaches
   // behind the camera; every pixel drawn is ahead of it.
   vFog = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 1e-4);
 #elif FOG != 0
   vDepth = depth;
 #endif
+  vShade = vec4(shade, base.a);
   gl_Position = uViewProj * wp;
 }
 )";
@@ -142,9 +150,9 @@ uniform vec3 uCameraPos;
 uniform float uMetallic;
 uniform float uGloss;
 #endif
-#if FOG == 1
+#if FOG == 1 && !defined(VERTEX_FOG)
 in float vFog;
-#elif FOG != 0
+#elif FOG > 1
 in float vDepth;
 uniform vec3 uFogParams;
 #endif
@@ -192,7 +200,9 @@ void main() {
   float highlight = pow(max(dot(n, h), 0.0), exp2(10.0 * uGloss + 1.0)) * mix(0.04, 0.9, uMetallic) * uGloss;
   c += uLightColor * (highlight * sh * step(0.0001, vDiffuse));
 #endif
-#if FOG == 1
+#if FOG == 1 && defined(VERTEX_FOG)
+  // Mixed in per vertex.
+#elif FOG == 1
   c = mix(uFogColor, c, clamp(vFog, 0.0, 1.0));
 #elif FOG != 0
   float d = max(vDepth, 0.0);
@@ -395,6 +405,7 @@ GlProgram* GlDevice::LitProgram(int variant, std::string* error) {
   if (variant & kLitVariantHighlight) header += "#define HIGHLIGHT\n";
   if (variant & kLitVariantShadows) header += "#define SHADOWS\n";
   if (variant & kLitVariantFaded) header += "#define FADED\n";
+  if (variant & kLitVariantVertexFog) header += "#define VERTEX_FOG\n";
   header += fmt::format("#define FOG {}\n", (variant >> kLitVariantFogShift) & 3);
   std::string why;
   if (!Link(p, header, kLitVs, kLitFs, &why)) {

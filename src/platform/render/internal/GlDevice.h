@@ -43,16 +43,19 @@ struct SpriteVertex {
   unsigned char color[4];
 };
 
-// Feature bits of the lit shader's variants (fog takes two bits from the shift).
+// Feature bits of the lit shader's variants (fog takes two bits from the shift). Vertex fog
+// mixes linear fog into the colour per vertex; it applies only where nothing per pixel (a
+// texture, a shadow, a highlight) comes before the fog.
 inline constexpr int kLitVariantLit = 1, kLitVariantTextured = 2, kLitVariantHighlight = 4,
-                     kLitVariantShadows = 8, kLitVariantFogShift = 4, kLitVariantFaded = 64;
-inline constexpr int kLitVariantCount = 128;
+                     kLitVariantShadows = 8, kLitVariantFogShift = 4, kLitVariantFaded = 64,
+                     kLitVariantVertexFog = 128;
+inline constexpr int kLitVariantCount = 256;
 
 // Developer switches for working out what a frame costs, read once from the environment:
 // TW_RENDER_PROFILE="skip=sky,overlay pixels" leaves the named parts out (opaque, sky,
 // transparent, effects, overlay, shadows, highlight, fog) and, with "pixels", logs every 300
 // frames how many pixels each pass wrote per frame, as a share of the screen (the shadow map's
-// texels too).
+// texels too), with the draw calls and triangles of a frame.
 struct GlProfile {
   enum Part : unsigned {
     kOpaque = 1, kSky = 2, kTransparent = 4, kEffects = 8, kOverlay = 16, kShadows = 32,
@@ -63,7 +66,7 @@ struct GlProfile {
   bool pixels = false;
   GLuint queries[kCounted] = {};
   double written[kCounted] = {};
-  double screens = 0;
+  double screens = 0, drawCalls = 0, triangles = 0;
   int frames = 0;
   static GlProfile FromEnvironment();
   bool Skips(Part p) const { return (skip & p) != 0; }
@@ -77,7 +80,7 @@ struct GlProfile {
     glGetQueryObjectuiv(queries[pass], GL_QUERY_RESULT, &n);
     written[pass] += n;
   }
-  void EndFrame(int w, int h);
+  void EndFrame(int w, int h, const FrameStats* stats);
 };
 
 class GlDevice final : public GlBackend {
@@ -115,6 +118,7 @@ class GlDevice final : public GlBackend {
     unsigned revision = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vertexCount = 0;
+    unsigned long serial = 0;  // the mesh's (see Object::serial)
   };
   struct GpuTexture {
     std::weak_ptr<Object*> token;
@@ -128,6 +132,8 @@ class GlDevice final : public GlBackend {
     int variant;
     const Material* material;
     GpuMesh* mesh;
+    unsigned long materialSerial;  // the order among materials and meshes: the same every run
+    unsigned long meshSerial;
     uint32_t firstIndex, indexCount;
     int entry;
     bool castShadows;
