@@ -631,6 +631,9 @@ void World::SendFocus(bool hasFocus) {
 
 void World::Shutdown() {
   if (shutDown_) return;
+  // The quit and destroy hooks see this World; a newer one that was current stays current
+  // afterwards (a game started again in the same process before the old one goes).
+  World* const saved = g_current;
   MakeCurrent();
   std::vector<Ref<Component>> comps(live_.begin(), live_.end());
   for (auto& r : comps)
@@ -640,6 +643,7 @@ void World::Shutdown() {
   auto roots = roots_;
   for (GameObject* g : roots) DestroyNow(g);
   scheduler_.Clear();
+  if (saved) g_current = saved;
 }
 
 // ---------------------------------------------------------------------------------------------
