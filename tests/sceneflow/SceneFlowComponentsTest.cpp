@@ -163,13 +163,15 @@ using TestAdsTest = StandInScenes;
 
 TEST_F(TestAdsTest, ReloadBuildsTheActiveSceneAgainAndQuitStopsTheGame) {
   ASSERT_TRUE(world.LoadSceneNow("B"));
-  tw::GameObject* first = world.Find("B");
+  // A handle, not an address: the new object may be given the old one's memory.
+  tw::Ref<tw::GameObject> first = world.Find("B");
+  ASSERT_NE(first.get(), nullptr);
   auto* buttons = world.CreateObject("Buttons")->AddComponent<TestAds>();
   buttons->ReloadScene();
   world.StepFrame();
   EXPECT_EQ(world.activeSceneName(), "B");
   EXPECT_NE(world.Find("B"), nullptr);
-  EXPECT_NE(world.Find("B"), first);
+  EXPECT_EQ(first.get(), nullptr);  // the old one is gone
   EXPECT_EQ(world.Find("Buttons"), nullptr);
 
   buttons = world.CreateObject("Buttons")->AddComponent<TestAds>();
