@@ -5,6 +5,7 @@
 #include "environment/RegisterTypes.h"
 #include "garage/RegisterTypes.h"
 #include "hud/RegisterTypes.h"
+#include "legacy/RegisterTypes.h"
 #include "platform/app/PlatformTypes.h"
 #include "race/RegisterTypes.h"
 #include "run/RegisterTypes.h"
@@ -23,5 +24,5 @@ void RegisterGameTypes() {
   RegisterSceneflowTypes();
   RegisterGarageTypes();
   RegisterAdsTypes();
-  RegisterSceneflowTypes();
+  RegisterLegacyTypes();
 }

@@ -11,4 +11,11 @@ void RegisterEnvironmentTypes() {
   TW_REGISTER(LightChangeMenu);
   TW_REGISTER(VegetationCorrector);
   TW_REGISTER(Visibility);
+  TW_REGISTER(Rotate);
+  TW_REGISTER(BladeRot);
+  TW_REGISTER(DirRot);
+  TW_REGISTER(ShowcaseMovement);
+  TW_REGISTER(takeScreenShot);
+  TW_REGISTER(DemoBehaviour);
+  TW_REGISTER(ScManager);
 }

@@ -23,8 +23,8 @@ void SpalshScreen::OnStart() {
 void SpalshScreen::OnFrame() {
   const tw::Input* in = world().service<tw::Input>();
   if (!in) return;
-  // Raw: nothing on the splash takes the pointer for itself.
-  if (in->GetMouseButtonRaw(0) || !in->allTouches().empty()) loadMenuLevel();
+  // World-facing: a splash ad over the splash takes the pointer for itself.
+  if (in->GetMouseButton(0) || in->touchCount() > 0) loadMenuLevel();
   if (in->GetKey(tw::Key::Escape)) world().RequestQuit();
 }
 

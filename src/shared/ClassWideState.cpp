@@ -20,6 +20,10 @@ void ResetClassWideState() {
   levelSelection = levelSelectionState{};
   carSelection = carSelectionState{};
   AudioManager = AudioManagerState{};
+  buyPopUP = buyPopUPState{};
+  TotalCoins = TotalCoinsState{};
+  AdsManager = AdsManagerState{};
+  InterstitialPacing = InterstitialPacingState{};
   AdsController = AdsControllerState{};
   FinishRace = FinishRaceState{};
 }

@@ -10,6 +10,7 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "shared/carSelectionState.h"
 #include "state/SO_PlayerVehicles.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SoundController.h"
@@ -19,9 +20,9 @@ namespace {
 
 constexpr size_t kCloneSuffixLength = 7;  // "(Clone)"
 
-// The selected-car index of the legacy 3D garage (carSelection.carIndex), which names the paint
-// preference key. That garage is not built yet and never sets it, so it reads 0.
-int LegacyCarIndex() { return 0; }
+// The selected-car index of the legacy 3D garage, which names the paint preference key (0 unless
+// that garage set it).
+int LegacyCarIndex() { return shared::carSelection.carIndex; }
 
 // The paint of the selected car's current colour, or null (reported) when the catalogue lacks it.
 tw::Ref<tw::Material> SelectedPaint(const std::string& carName) {

@@ -64,11 +64,14 @@ TW_COMPONENT(SoundController) {
 }
 
 bool SoundController::EngineKindFor(const std::string& carName, EngineSoundKind& kind) {
-  if (carName.empty() || carName == "Classic" || carName == "BMW" || carName == "Mitsu") {
+  // The shipped cars (the classic garage's car objects) by their kind: hatchback, saloon and
+  // coupe sound like the sedan, the supercar like the sports car, muscle car and off-roader alike.
+  if (carName.empty() || carName == "Classic" || carName == "BMW" || carName == "Mitsu" ||
+      carName == "Pebble" || carName == "Meridian" || carName == "Kestrel") {
     kind = EngineSoundKind::Sedan;
-  } else if (carName == "Lambo") {
+  } else if (carName == "Lambo" || carName == "Vortex") {
     kind = EngineSoundKind::Sport;
-  } else if (carName == "Mustang" || carName == "Truck") {
+  } else if (carName == "Mustang" || carName == "Truck" || carName == "Brawler" || carName == "Boulder") {
     kind = EngineSoundKind::Muscle;
   } else {
     kind = EngineSoundKind::Sedan;

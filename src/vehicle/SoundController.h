@@ -71,8 +71,9 @@ class SoundController : public tw::Component {
   // Plays the clip once on audioSources[0], or on audioSources[1] while the first is playing.
   void swithAudioSources(const tw::Ref<tw::AudioClip>& clip);
 
-  // Engine profiles by car name: unset, "Classic", "BMW", "Mitsu" sedan; "Lambo" sport;
-  // "Mustang", "Truck" muscle. Returns false for any other name (which then gets the sedan).
+  // Engine profiles by car name: unset, "Classic", "BMW", "Mitsu", "Pebble", "Meridian",
+  // "Kestrel" sedan; "Lambo", "Vortex" sport; "Mustang", "Truck", "Brawler", "Boulder" muscle.
+  // Returns false for any other name (which then gets the sedan).
   static bool EngineKindFor(const std::string& carName, EngineSoundKind& kind);
   static EngineSoundProfile ProfileOf(EngineSoundKind kind);
   // Sets the profile fields and puts the matching loop on the engine source.

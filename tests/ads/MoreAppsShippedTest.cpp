@@ -16,6 +16,13 @@
 namespace moreapps_test {
 namespace {
 
+// The last line of a headless run's output: its summary (which holds nested records).
+nlohmann::json SummaryOf(const std::string& out) {
+  const auto end = out.find_last_not_of('\n');
+  const auto start = out.rfind('\n', end);
+  return nlohmann::json::parse(out.substr(start == std::string::npos ? 0 : start + 1, end - start));
+}
+
 using tw::httpserve::DemoApps;
 
 // The demo list's store ids by index.
@@ -160,7 +167,7 @@ TEST_F(ShippedMoreApps, HeadlessRunsDriveThePageWithPressEvents) {
                                          "--input", input, "--seconds", "21"};
   auto run = tw::test::RunTorqway(args);
   ASSERT_EQ(run.status, 0) << run.err;
-  nlohmann::json summary = nlohmann::json::parse(run.out.substr(run.out.rfind('{')));
+  nlohmann::json summary = SummaryOf(run.out);
   EXPECT_EQ(summary["MainAdNmbr"], 1);
   EXPECT_EQ(summary["BackAdNmbr"], 6);
   EXPECT_EQ(summary["moreAppsVersion"], 1);
@@ -174,7 +181,7 @@ TEST_F(ShippedMoreApps, HeadlessRunsDriveThePageWithPressEvents) {
   // The next start rotates, and finds the served list no newer.
   run = tw::test::RunTorqway(args);
   ASSERT_EQ(run.status, 0) << run.err;
-  summary = nlohmann::json::parse(run.out.substr(run.out.rfind('{')));
+  summary = SummaryOf(run.out);
   EXPECT_EQ(summary["moreAppsSlots"], nlohmann::json({DemoId(4), DemoId(6), DemoId(1), DemoId(2)}));
   EXPECT_EQ(summary["moreAppsOpened"], "market://details?id=" + DemoId(1));
   std::ifstream log(data.path() / "torqway.log");
@@ -194,7 +201,7 @@ TEST_F(ShippedMoreApps, AHeadlessRunThatNamesNoAddressDownloadsNothing) {
   auto run = tw::test::RunTorqway(
       {"sim", "--scene", "S1_MainMenu", "--data-dir", data.str(), "--input", input, "--seconds", "2"});
   ASSERT_EQ(run.status, 0) << run.err;
-  nlohmann::json summary = nlohmann::json::parse(run.out.substr(run.out.rfind('{')));
+  nlohmann::json summary = SummaryOf(run.out);
   EXPECT_EQ(summary["moreAppsSlots"], nlohmann::json::parse("[null, null, null, null]"));
   EXPECT_EQ(summary["MainAdNmbr"], 0);
   std::ifstream log(data.path() / "torqway.log");

@@ -4,6 +4,8 @@
 // it through the loading screen, sales that reach the save, and the back key on every page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -195,11 +197,15 @@ TEST_F(ShippedGarage, StartsWithTheStoredVolumesAndTheMusicFollowsItsToggle) {
   EXPECT_EQ(loop->volume, 1.0f);
 }
 
-// The endless levels of the build list (the race variants, named with " 1", get their own row).
+// The endless levels of the build list (the race variants, named with " 1", get their own row;
+// the legacy garage's levels are chosen in that garage).
 std::vector<std::string> EndlessLevels() {
   std::vector<std::string> out;
+  const std::vector<std::string> legacy = BuildListLegacyLevels();
   for (const std::string& s : BuildListLevels())
-    if (s.size() < 2 || s.compare(s.size() - 2, 2, " 1") != 0) out.push_back(s);
+    if ((s.size() < 2 || s.compare(s.size() - 2, 2, " 1") != 0) &&
+        std::find(legacy.begin(), legacy.end(), s) == legacy.end())
+      out.push_back(s);
   return out;
 }
 

@@ -32,39 +32,36 @@ struct Reader {
     return json();
   }
 
-  // Whether `j` (an object tree, with the templates it places) holds one of the level's
-  // components.
-  bool HoldsLevelComponent(const json& j) {
+  // Whether `j` (an object tree, with the templates it places) holds a component of one of the
+  // types.
+  bool Holds(const json& j, const std::set<std::string>& types) {
     if (j.is_array()) {
       for (const json& e : j)
-        if (HoldsLevelComponent(e)) return true;
+        if (Holds(e, types)) return true;
       return false;
     }
     if (!j.is_object()) return false;
-    if (auto t = j.find("type");
-        t != j.end() && t->is_string() && (*t == "GamePlayController" || *t == "Visibility"))
-      return true;
+    if (auto t = j.find("type"); t != j.end() && t->is_string() && types.count(*t)) return true;
     if (auto t = j.find("template"); t != j.end()) {
       if (t->is_string()) {
         const std::string path = *t;
         if (visitedTemplates.insert(path).second) {
           const json placed = Load("Resources/" + path + ".json");
-          if (placed.is_object() && placed.contains("template") &&
-              HoldsLevelComponent(placed["template"]))
+          if (placed.is_object() && placed.contains("template") && Holds(placed["template"], types))
             return true;
         }
-      } else if (HoldsLevelComponent(*t)) {  // a template file's own tree
+      } else if (Holds(*t, types)) {  // a template file's own tree
         return true;
       }
     }
     for (const auto& [key, value] : j.items())
-      if (key != "template" && HoldsLevelComponent(value)) return true;
+      if (key != "template" && Holds(value, types)) return true;
     return false;
   }
 };
 
 struct Lists {
-  std::vector<std::string> scenes, levels;
+  std::vector<std::string> scenes, levels, legacyLevels;
   std::string problem;
 };
 
@@ -82,7 +79,10 @@ const Lists& Read() {
     for (const std::string& scene : l.scenes) {
       r.visitedTemplates.clear();
       const json tree = r.Load("Scenes/" + scene + ".json");
-      if (tree.is_object() && r.HoldsLevelComponent(tree)) l.levels.push_back(scene);
+      if (!tree.is_object()) continue;
+      if (r.Holds(tree, {"GamePlayController", "Visibility"})) l.levels.push_back(scene);
+      r.visitedTemplates.clear();
+      if (r.Holds(tree, {"EndScoreDisplayer"})) l.legacyLevels.push_back(scene);
     }
     l.problem = r.problem;
     return l;
@@ -94,6 +94,7 @@ const Lists& Read() {
 
 std::vector<std::string> BuildListScenes() { return Read().scenes; }
 std::vector<std::string> BuildListLevels() { return Read().levels; }
+std::vector<std::string> BuildListLegacyLevels() { return Read().legacyLevels; }
 std::string BuildListProblem() { return Read().problem; }
 
 std::vector<std::string> ShippedTemplates(const std::string& folder) {

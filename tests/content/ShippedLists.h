@@ -15,6 +15,10 @@ std::vector<std::string> BuildListScenes();
 // road (`Visibility`), on their own objects or inside the templates they place.
 std::vector<std::string> BuildListLevels();
 
+// The levels of the legacy garage: the scenes of the build list that end with its score display
+// (`EndScoreDisplayer`).
+std::vector<std::string> BuildListLegacyLevels();
+
 // What went wrong reading the build list or a scene for the lists above ("" when nothing did).
 // The tables are made before any test runs, so a problem is kept here for a test to report.
 std::string BuildListProblem();

@@ -53,6 +53,8 @@ TEST_P(LevelLoadTest, BuiltOverSeveralFramesHeldAtNineTenthsThenSwitchedIn) {
     sync = Tree(other);
     other.Shutdown();
   }
+  // A fresh process's class-wide state (the ads manager's once-per-process switches too).
+  shared::ResetClassWideState();
   // And the asynchronous load from a cold cache, as a game's first load of the level is.
   tw::Resources::Clear();
   SO_MainManager::ResetInstance();

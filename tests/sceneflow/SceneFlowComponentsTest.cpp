@@ -163,15 +163,15 @@ using TestAdsTest = StandInScenes;
 
 TEST_F(TestAdsTest, ReloadBuildsTheActiveSceneAgainAndQuitStopsTheGame) {
   ASSERT_TRUE(world.LoadSceneNow("B"));
-  // A handle, not an address: the new object may be given the old one's memory.
+  // A handle, not an address: the new scene's root may be allocated where the old one was.
   tw::Ref<tw::GameObject> first = world.Find("B");
-  ASSERT_NE(first.get(), nullptr);
+  ASSERT_TRUE(first);
   auto* buttons = world.CreateObject("Buttons")->AddComponent<TestAds>();
   buttons->ReloadScene();
   world.StepFrame();
   EXPECT_EQ(world.activeSceneName(), "B");
   EXPECT_NE(world.Find("B"), nullptr);
-  EXPECT_EQ(first.get(), nullptr);  // the old one is gone
+  EXPECT_FALSE(first) << "the old scene's root is gone";
   EXPECT_EQ(world.Find("Buttons"), nullptr);
 
   buttons = world.CreateObject("Buttons")->AddComponent<TestAds>();

@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/ads/AdNetworkService.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/GameHooks.h"
 #include "platform/app/OpenUrl.h"
@@ -201,6 +202,8 @@ bool Session::SetUpWorld(const AppOptions& o, bool headless, std::string& error)
   // Nothing goes out over the network from a headless run unless its command line names an
   // address; download completions come after the audio update at the end of the frame.
   InstallHttp(w, headless && o.moreAppsUrl.empty() ? HttpBackendKind::Null : HttpBackendKind::Curl);
+  // After the downloads: the ad networks' events come last in the end-of-frame stage.
+  InstallAdNetworkService(w, o.adsSandbox);
   if (!Content::Install(w, &error)) return false;
   for (auto& fn : GameHooks::startups()) fn(w, o);
   return true;

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/ads/AdClientSettings.h"
 #include "platform/app/ParseNumber.h"
 #include "platform/core/Files.h"
 #include "platform/core/OneLine.h"
@@ -31,6 +32,9 @@ std::string UsageText() {
          "                      race buttons set it otherwise); 0 sets up no race\n"
          "  --input FILE        timed input events, one per line: SECONDS EVENT [VALUE]\n"
          "                      (in a window the seconds are real seconds from the start)\n"
+         "  --ads-sandbox KEY=VALUE  a setting of the sandbox ad networks for this run\n"
+         "                      (repeatable; e.g. LoadSeconds=0.5, RewardedFillRate=0,\n"
+         "                      Viewer=WatchToEnd|Skip|Player)\n"
          "sim options:\n"
          "  --seconds S         game seconds to run (default 10)\n"
          "  --trace FILE        write a CSV row per physics step\n"
@@ -141,6 +145,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");
     } else if (a == "--trace") {
       if (!value(o.traceFile) || o.traceFile.empty()) return fail("--trace needs a file");
+    } else if (a == "--ads-sandbox") {
+      std::pair<std::string, std::string> kv;
+      if (!value(v)) return fail("--ads-sandbox needs KEY=VALUE");
+      if (std::string problem = ParseAdSandboxOverride(v, kv); !problem.empty())
+        return fail(fmt::format("--ads-sandbox {}: {}", OneLine(v), problem));
+      o.adsSandbox.push_back(std::move(kv));
     } else if (a == "--type") {
       if (!value(o.prefsType) ||
           (o.prefsType != "int" && o.prefsType != "float" && o.prefsType != "string"))

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tw {
@@ -26,6 +27,8 @@ struct AppOptions {
   bool handheld = false;
   int frames = 0;          // > 0: play this many frames and quit
   std::string screenshot;  // with frames: save the last frame here
+  // Both: the ad sandbox's settings for this run, KEY=VALUE each (checked when parsed).
+  std::vector<std::pair<std::string, std::string>> adsSandbox;
   // Sim.
   double seconds = 10.0;
   std::optional<int> car;

@@ -1,6 +1,7 @@
 // The engine modules' registration lists, called in one place.
 #include "platform/app/PlatformTypes.h"
 
+#include "platform/ads/RegisterTypes.h"
 #include "platform/app/RegisterTypes.h"
 #include "platform/audio/RegisterTypes.h"
 #include "platform/physics/RegisterTypes.h"
@@ -16,6 +17,7 @@ void RegisterPlatformTypes() {
   RegisterUiTypes();
   RegisterAudioTypes();
   RegisterTweenTypes();
+  RegisterAdClientTypes();
   RegisterAppTypes();
 }
 

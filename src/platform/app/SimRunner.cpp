@@ -2,7 +2,9 @@
 // is game time unless the game pauses; a paused game still sees its resume events.
 #include "platform/app/SimRunner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <fmt/format.h>
 
 #include "platform/app/ParseNumber.h"
@@ -11,8 +13,11 @@
 #include "platform/core/OneLine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvent.h"
+#include "platform/input/InputScript.h"
 #include "platform/input/PointerDrag.h"
 #include "platform/input/Key.h"
 #include "platform/net/Http.h"
@@ -21,6 +26,23 @@ namespace tw {
 namespace {
 
 const int kSimAxisSource = 0;  // identity of the sim's virtual-axis writer
+
+// The screen pixel of the centre of the object's first active box, as the top-most camera that
+// draws its layer and has it in view shows it; nothing when there is no such box or camera.
+std::optional<Vec2> ScreenPointOfCollider(const World& w, GameObject& g) {
+  const BoxCollider* box = g.GetComponent<BoxCollider>();
+  if (!box || !box->isActiveAndEnabled()) return std::nullopt;
+  const Vec3 centre = g.transform().TransformPoint(box->center);
+  std::vector<Camera*> cameras = w.FindObjectsOfType<Camera>();
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth > b->depth; });
+  for (const Camera* c : cameras) {
+    if (!(static_cast<unsigned>(c->cullingMask) & (1u << (g.layer() & 31)))) continue;
+    const Vec3 p = c->WorldToScreenPoint(centre);
+    if (p.z < c->nearClipPlane || p.z > c->farClipPlane || !c->pixelRect().Contains({p.x, p.y})) continue;
+    return Vec2(p.x, p.y);
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -82,13 +104,32 @@ void RegisterPlatformSimInputs() {
                             if (Input* in = w.service<Input>())
                               PlayPointerDrag(*in, d, w.time().unscaledTime);
                           }});
+  // A tap at a screen point: "tap X Y", pressed then and released a step later.
+  GameHooks::AddSimInput({"tap",
+                          [](const std::vector<std::string>& a) -> std::string {
+                            Vec2 at;
+                            return ParsePointerTap({a.begin(), a.end()}, at);
+                          },
+                          [](World& w, const std::vector<std::string>& a) {
+                            Vec2 at;
+                            ParsePointerTap({a.begin(), a.end()}, at);
+                            if (Input* in = w.service<Input>()) PlayPointerTap(*in, at, w.time().unscaledTime);
+                          }});
+  // A canvas button is clicked; a 3D button (an object with a collider, pressed by pointer rays)
+  // is tapped where a camera shows it, so whatever lies in front of it takes the tap, as it would
+  // a player's.
   GameHooks::AddSimInput({"press",
                           [](const std::vector<std::string>& a) -> std::string {
                             return a.size() == 1 ? "" : "press needs one button object name";
                           },
                           [](World& w, const std::vector<std::string>& a) {
                             GameObject* g = w.Find(a[0]);
-                            if (!g || !g->SendMessage("Click"))
+                            if (g && g->SendMessage("Click")) return;
+                            std::optional<Vec2> at = g ? ScreenPointOfCollider(w, *g) : std::nullopt;
+                            Input* in = w.service<Input>();
+                            if (at && in)
+                              PlayPointerTap(*in, *at, w.time().unscaledTime);
+                            else
                               Log::Error("press {}: no active button of that name", a[0]);
                           }});
 }

@@ -70,15 +70,23 @@ std::optional<Key> Input::KeyByName(std::string_view name) const {
 
 bool Input::GetKey(Key k) const {
   int i = static_cast<int>(k);
-  return i > 0 && i < kKeyCount && keyHeld_[i];
+  return !keysCaptured() && i > 0 && i < kKeyCount && keyHeld_[i];
 }
 bool Input::GetKeyDown(Key k) const {
   int i = static_cast<int>(k);
-  return i > 0 && i < kKeyCount && keyDown_[i];
+  return !keysCaptured() && i > 0 && i < kKeyCount && keyDown_[i];
 }
 bool Input::GetKeyUp(Key k) const {
   int i = static_cast<int>(k);
-  return i > 0 && i < kKeyCount && keyUp_[i];
+  return !keysCaptured() && i > 0 && i < kKeyCount && keyUp_[i];
+}
+bool Input::GetKeyDownCaptured(Key k) const {
+  int i = static_cast<int>(k);
+  return i > 0 && i < kKeyCount && keyDown_[i];
+}
+void Input::SetKeysCaptured(const void* owner, bool captured) {
+  std::erase(keyCapturers_, owner);
+  if (captured) keyCapturers_.push_back(owner);
 }
 bool Input::GetKey(std::string_view name) const {
   auto k = KeyByName(name);
@@ -92,8 +100,8 @@ bool Input::GetKeyUp(std::string_view name) const {
   auto k = KeyByName(name);
   return k && GetKeyUp(*k);
 }
-bool Input::anyKey() const { return keyHeld_.any(); }
-bool Input::anyKeyDown() const { return keyDown_.any(); }
+bool Input::anyKey() const { return !keysCaptured() && keyHeld_.any(); }
+bool Input::anyKeyDown() const { return !keysCaptured() && keyDown_.any(); }
 
 bool Input::SetKeySource(Key k, uint8_t bit, bool down) {
   const int i = static_cast<int>(k);

@@ -148,6 +148,15 @@ class Input {
   float GetControllerAxis(ControllerAxis a) const;
   bool GetControllerButton(ControllerButton b) const;
 
+  // ---- key capture: a full-screen overlay over the game (an ad) takes the keys while it shows.
+  // While any owner holds a capture, the key queries, anyKey, anyKeyDown and the keys' share of
+  // the axes and of the emulated tilt read as if no key were held; the owners read the keys
+  // through GetKeyDownCaptured. F11 still toggles fullscreen. `owner` is an identity only.
+  void SetKeysCaptured(const void* owner, bool captured);
+  bool keysCaptured() const { return !keyCapturers_.empty(); }
+  // Whether the key went down this frame, capture or not (for the capturing overlay).
+  bool GetKeyDownCaptured(Key k) const;
+
   // ---- settings and the application
   bool isHandheld() const { return options_.handheld; }
   void SetHandheld(bool handheld) { options_.handheld = handheld; }
@@ -242,6 +251,7 @@ class Input {
   std::map<std::string, std::vector<std::pair<const void*, float>>, std::less<>> virtual_;
   mutable std::set<std::string, std::less<>> warned_;
   std::vector<std::function<void()>> processed_;
+  std::vector<const void*> keyCapturers_;
 };
 
 // Creates the World's input service with its back-end and installs its input stage.

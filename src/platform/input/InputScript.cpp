@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "platform/input/Input.h"
 
@@ -118,13 +119,21 @@ Vec2 Position(Line& l) {
   return {x, y};
 }
 
-// Appends the events of one command line (a drag is returned in `drag` instead).
-void ParseCommand(Line& l, std::vector<InputEvent>& out, PointerDrag* drag) {
+// Appends the events of one command line (a drag or a tap is returned in `drag` or `tap`
+// instead, as its events span frames).
+void ParseCommand(Line& l, std::vector<InputEvent>& out, PointerDrag* drag, std::optional<Vec2>* tap) {
   std::string_view cmd = l.Word("command");
-  if (cmd == "drag") {
+  if (cmd == "drag" || cmd == "tap") {
     std::vector<std::string_view> words;
-    while (l.more()) words.push_back(l.Word("drag"));
-    std::string problem = PointerDrag::Parse(words, *drag);
+    while (l.more()) words.push_back(l.Word(cmd == "tap" ? "tap" : "drag"));
+    std::string problem;
+    if (cmd == "drag") {
+      problem = PointerDrag::Parse(words, *drag);
+    } else {
+      Vec2 at;
+      problem = ParsePointerTap(words, at);
+      *tap = at;
+    }
     if (!problem.empty()) throw Failure{problem};
     return;
   }
@@ -255,6 +264,45 @@ void InputScript::AddDrag(const PointerDrag& drag, bool bySeconds, double startS
   at(n + 1, InputEvent::PointerButtonEvent(0, false, drag.to));
 }
 
+std::string ParsePointerTap(const std::vector<std::string_view>& words, Vec2& out) {
+  static const char* kNames[] = {"x", "y"};
+  if (words.size() != 2)
+    return fmt::format("tap takes x y, got {} value{}", words.size(), words.size() == 1 ? "" : "s");
+  double v[2];
+  for (int i = 0; i < 2; ++i) {
+    std::string_view w = words[static_cast<size_t>(i)];
+    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v[i]);
+    if (ec != std::errc() || p != w.data() + w.size() || !std::isfinite(v[i]))
+      return fmt::format("tap {} '{}' is not a number", kNames[i], w);
+    if (v[i] < 0 || v[i] > 100000) return fmt::format("tap {} {} is off any screen (0 to 100000 pixels)", kNames[i], w);
+  }
+  out = {static_cast<float>(v[0]), static_cast<float>(v[1])};
+  return "";
+}
+
+void InputScript::AddTap(Vec2 at, bool bySeconds, double startSeconds, long startFrame, int line) {
+  auto add = [&](long k, const InputEvent& ev) {
+    Entry e;
+    e.bySeconds = bySeconds;
+    e.seconds = startSeconds + static_cast<double>(k) * PointerDrag::kStepSeconds;
+    e.frame = startFrame + k;
+    e.event = ev;
+    e.line = line;
+    entries_.push_back(e);
+  };
+  add(0, InputEvent::PointerMoveEvent(at));
+  add(0, InputEvent::PointerButtonEvent(0, true, at));
+  // Released in a later frame than the press, as a finger is: a press and release in one frame
+  // would be seen as the press only.
+  add(1, InputEvent::PointerButtonEvent(0, false, at));
+}
+
+void PlayPointerTap(Input& input, Vec2 at, double startSeconds) {
+  InputScript script;
+  script.AddTap(at, true, startSeconds + PointerDrag::kStepSeconds / 2, 0);
+  input.PlayScript(script);
+}
+
 void PlayPointerDrag(Input& input, const PointerDrag& drag, double startSeconds) {
   InputScript script;
   // Half a step on: each event falls due in its own frame of a run at the step's rate, clear of
@@ -311,7 +359,8 @@ bool InputScript::Parse(std::string_view text, std::string_view sourceName, Inpu
       }
       events.clear();
       PointerDrag drag;
-      ParseCommand(l, events, &drag);
+      std::optional<Vec2> tap;
+      ParseCommand(l, events, &drag, &tap);
       for (const InputEvent& ev : events) {
         e.event = ev;
         result.entries_.push_back(e);
@@ -322,6 +371,7 @@ bool InputScript::Parse(std::string_view text, std::string_view sourceName, Inpu
           throw Failure{fmt::format("the drags add up to more than {} moves", PointerDrag::kMaxScriptMoves)};
         result.AddDrag(drag, e.bySeconds, e.seconds, e.frame, lineNo);
       }
+      if (tap) result.AddTap(*tap, e.bySeconds, e.seconds, e.frame, lineNo);
     } catch (const Failure& f) {
       error = fmt::format("{}:{}: {}", sourceName, lineNo, f.what);
       return false;

@@ -19,6 +19,8 @@
 //                                                 in a straight line to (x2, y2) over <seconds>
 //                                                 (0 < seconds <= 60, one move each 0.02 s or
 //                                                 each frame) and released a step later
+//   <when> tap <x> <y>                            the primary pointer pressed at (x, y) and
+//                                                 released there a step (or a frame) later
 //
 // <when> is a frame number ("120": at the input stage of frame 120, the first frame being 1) or
 // seconds of real time since start ("2.5s": the first frame that reaches it). Positions are
@@ -33,6 +35,8 @@
 #include "platform/input/PointerDrag.h"
 
 namespace tw {
+
+class Input;
 
 class InputScript {
  public:
@@ -61,9 +65,18 @@ class InputScript {
   // after the last move.
   void AddDrag(const PointerDrag& drag, bool bySeconds, double startSeconds, long startFrame,
                int line = 0);
+  // Adds the events of a tap at `at`: the press then, the release a step (or a frame) later.
+  void AddTap(Vec2 at, bool bySeconds, double startSeconds, long startFrame, int line = 0);
 
  private:
   std::vector<Entry> entries_;
 };
+
+// Reads the two words x y of a tap (pixels, 0 to 100000). Returns "" or what is wrong, in one line.
+std::string ParsePointerTap(const std::vector<std::string_view>& words, Vec2& out);
+
+// Plays a tap at `at` into the input from `startSeconds` of real time; it replaces any script the
+// input was playing.
+void PlayPointerTap(Input& input, Vec2 at, double startSeconds);
 
 }  // namespace tw

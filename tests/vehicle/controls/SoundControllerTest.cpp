@@ -185,6 +185,13 @@ TEST_F(SoundControllerTest, EngineProfilesSetPitchAndVolumeFromTheRevolutions) {
       {"Truck", "muscleEngine", 6000, 0.6333333f, 1.95f},
       {"Truck", "muscleEngine", 0, 0, 0.4f},  // no revolutions: silent at the lowest pitch
       {"", "sedanEngine", -50, 0, 0.4f},
+      // The shipped cars, as the classic garage names them.
+      {"Pebble", "sedanEngine", 3000, 0.6f, 0.6f},
+      {"Meridian", "sedanEngine", 3000, 0.6f, 0.6f},
+      {"Kestrel", "sedanEngine", 3000, 0.6f, 0.6f},
+      {"Vortex", "sportEngine", 4800, 0.44f, 1.1f},
+      {"Brawler", "muscleEngine", 2000, 0.41111112f, 0.95f},
+      {"Boulder", "muscleEngine", 6000, 0.6333333f, 1.95f},
   };
   MakeSounds(2);
   for (const Case& c : cases) {

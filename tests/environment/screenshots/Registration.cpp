@@ -1,0 +1,9 @@
+// The types of the modules this test program links, registered before any test runs.
+#include "environment/RegisterTypes.h"
+#include "platform/app/PlatformTypes.h"
+
+[[maybe_unused]] static const bool kTypesRegistered = [] {
+  tw::RegisterPlatformTypes();
+  RegisterEnvironmentTypes();
+  return true;
+}();
