@@ -206,6 +206,9 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
     const float nearness =
         glm::length(glm::max(glm::abs(view.position - bounds.center) - bounds.extents, Vec3(0)));
     const bool receivesShadows = shadowActive_ && InShadowMap(bounds);
+    // The light's projection is orthographic: what lies outside the map's square casts
+    // nothing into it, so it is left out of the map (its vertices are not worked out twice).
+    const bool casts = mr->castShadows && receivesShadows;
     for (int s = 0; s < mesh->submeshCount(); ++s) {
       Submesh sm = mesh->submesh(s);
       if (sm.indexCount == 0) continue;
@@ -228,7 +231,7 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
       // Only what the shadow map reaches looks a shadow up: everything else is lit in any case.
       if (receivesShadows && mat->lit) variant |= kLitVariantShadows;
       DrawItem item{sizeClass, DistanceBand(nearness), nearness, variant, mat, g, mat->serial(),
-                    g->serial, sm.firstIndex, sm.indexCount, idx, mr->castShadows, depth,
+                    g->serial, sm.firstIndex, sm.indexCount, idx, casts, depth,
                     fade < 1 ? fade : 1.0f};
       (mat->blend == BlendMode::Opaque ? opaque_ : transparent_).push_back(item);
     }
