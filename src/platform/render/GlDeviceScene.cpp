@@ -209,6 +209,18 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
     // The light's projection is orthographic: what lies outside the map's square casts
     // nothing into it, so it is left out of the map (its vertices are not worked out twice).
     const bool casts = mr->castShadows && receivesShadows;
+    // Linear fog clamped per vertex is exact when the whole box lies before the fog, beyond it
+    // or within its range: its factor is then constant or linear in the distance across every
+    // face. Most of what is drawn lies nearer than the fog starts.
+    bool vertexFog = false;
+    if (passLinearFog_) {
+      const float reach = std::fabs(view.forward.x) * bounds.extents.x +
+                          std::fabs(view.forward.y) * bounds.extents.y +
+                          std::fabs(view.forward.z) * bounds.extents.z;
+      const float nearEnd = depth - reach, farEnd = depth + reach;
+      vertexFog = farEnd <= passFogStart_ || nearEnd >= passFogEnd_ ||
+                  (nearEnd >= passFogStart_ && farEnd <= passFogEnd_);
+    }
     for (int s = 0; s < mesh->submeshCount(); ++s) {
       Submesh sm = mesh->submesh(s);
       if (sm.indexCount == 0) continue;
@@ -228,6 +240,7 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
       }
       if (mat->mainTexture) variant |= kLitVariantTextured;
       if (fade < 1) variant |= kLitVariantFaded;
+      if (vertexFog) variant |= kLitVariantVertexFog;
       // Only what the shadow map reaches looks a shadow up: everything else is lit in any case.
       if (receivesShadows && mat->lit) variant |= kLitVariantShadows;
       DrawItem item{sizeClass, DistanceBand(nearness), nearness, variant, mat, g, mat->serial(),
@@ -560,6 +573,9 @@ void GlDevice::DrawCamera(const CameraView& view, const SceneLighting& l,
   shadowActive_ = quality_.shadows && l.hasLight && l.lightShadows &&
                   !profile_.Skips(GlProfile::kShadows);
   passLightVP_ = shadowActive_ ? LightViewProjection(view, l) : Mat4(1);
+  passLinearFog_ = !profile_.Skips(GlProfile::kFog) && Clamp(l.fogMode, 0, 3) == 1;
+  passFogStart_ = l.fogStart;
+  passFogEnd_ = l.fogEnd;
   CollectItems(view, visible, r);
   UploadInstances(r);
   if (shadowActive_ && opaque_.empty()) {
@@ -605,7 +621,7 @@ void GlDevice::DrawCamera(const CameraView& view, const SceneLighting& l,
   passLighting_ = &l;
   litVariant_ = -1;
   const int fog = profile_.Skips(GlProfile::kFog) ? 0 : Clamp(l.fogMode, 0, 3);
-  frameVariantBits_ = (fog << kLitVariantFogShift) | (quality_.vertexFog ? kLitVariantVertexFog : 0);
+  frameVariantBits_ = fog << kLitVariantFogShift;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowActive_ ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);

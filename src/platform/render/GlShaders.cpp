@@ -106,8 +106,8 @@ void main() {
 #endif
   float depth = dot(wp.xyz - uCameraPos, uCameraForward);
 #if FOG == 1 && defined(VERTEX_FOG)
-  // Clamped per vertex: a face that reaches from inside the fog's range to beyond it blends
-  // linearly between its corners' fog instead of following the distance exactly.
+  // Clamped per vertex: used only where every face lies wholly before, within or beyond the
+  // fog's range, so the clamp does not bend the factor inside a face.
   shade = mix(uFogColor, shade,
               clamp((uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0));
 #elif FOG == 1

@@ -24,10 +24,10 @@ const QualitySettings& QualityLevelSettings(int level) {
   // rasteriser (two threads, 1280x720, the road benchmark) Low and Medium run well above 60 fps,
   // High (shadows) near 50 and Ultra (4x MSAA) near 15; on any GPU all four are cheap.
   static const QualitySettings table[kQualityLevelCount] = {
-      {"Low", 0.75f, 0, false, 0, 250.0f, 0.02f, true},
-      {"Medium", 1.0f, 0, false, 0, 400.0f, 0.02f, false},
-      {"High", 1.0f, 0, true, 1024, 600.0f, 0.001f, false},
-      {"Ultra", 1.0f, 4, true, 2048, 1000.0f, 0.001f, false},
+      {"Low", 0.75f, 0, false, 0, 250.0f, 0.02f},
+      {"Medium", 1.0f, 0, false, 0, 400.0f, 0.02f},
+      {"High", 1.0f, 0, true, 1024, 600.0f, 0.001f},
+      {"Ultra", 1.0f, 4, true, 2048, 1000.0f, 0.001f},
   };
   return table[Clamp(level, 0, kQualityLevelCount - 1)];
 }

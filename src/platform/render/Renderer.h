@@ -57,9 +57,6 @@ struct QualitySettings {
   // Highlights whose brightest point adds less than this share of the light are left out
   // (so matte surfaces skip the per-pixel highlight work).
   float highlightFloor;
-  // Linear fog mixed in per vertex on faces with nothing per pixel before it (one value and a
-  // mix less per pixel; a long face in the fog's range blends between its corners).
-  bool vertexFog;
 };
 // Levels 0 Low, 1 Medium, 2 High, 3 Ultra.
 inline constexpr int kQualityLevelCount = 4;

@@ -44,8 +44,9 @@ struct SpriteVertex {
 };
 
 // Feature bits of the lit shader's variants (fog takes two bits from the shift). Vertex fog
-// mixes linear fog into the colour per vertex; it applies only where nothing per pixel (a
-// texture, a shadow, a highlight) comes before the fog.
+// mixes linear fog into the colour per vertex, for boxes where that is exact (see CollectItems);
+// it applies only where nothing per pixel (a texture, a shadow, a highlight) comes before the
+// fog.
 inline constexpr int kLitVariantLit = 1, kLitVariantTextured = 2, kLitVariantHighlight = 4,
                      kLitVariantShadows = 8, kLitVariantFogShift = 4, kLitVariantFaded = 64,
                      kLitVariantVertexFog = 128;
@@ -228,6 +229,8 @@ class GlDevice final : public GlBackend {
   int litVariant_ = -1;
   unsigned passStamp_ = 0;
   int frameVariantBits_ = 0;  // fog of the current pass
+  bool passLinearFog_ = false;
+  float passFogStart_ = 0, passFogEnd_ = 0;
   const CameraView* passView_ = nullptr;
   const SceneLighting* passLighting_ = nullptr;
   Mat4 passLightVP_{1};
