@@ -11,27 +11,14 @@ function(tw_module name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
-  # Component registrations live in static initialisers; keep every object file of the module.
+  # Position-independent, like the default (PIE) executables that link it.
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-endfunction()
-
-# Links modules whole so that their self-registering components are not dropped by the linker.
-function(tw_link_whole target)
-  set(files)
-  foreach(lib ${ARGN})
-    list(APPEND files $<TARGET_FILE:${lib}>)
-    add_dependencies(${target} ${lib})
-  endforeach()
-  # The same archives also come in normally through the targets' own dependencies; the
-  # linker takes each member once.
-  target_link_options(${target} PRIVATE -Wl,--whole-archive ${files} -Wl,--no-whole-archive)
-  target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
 # One test executable per folder of tests/; every .cpp in it is part of it.
 function(tw_tests name)
   # NO_LEAK_CHECK: the program drives Mesa or OpenAL, whose drivers leak a little at exit.
-  cmake_parse_arguments(T "NO_LEAK_CHECK" "" "DEPS;WHOLE" ${ARGN})
+  cmake_parse_arguments(T "NO_LEAK_CHECK" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     message(STATUS "${name}: no test sources yet")
@@ -44,9 +31,6 @@ function(tw_tests name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <functional> <map> <memory> <string>
     <vector> "${CMAKE_SOURCE_DIR}/src/platform/core/World.h")
-  if(T_WHOLE)
-    tw_link_whole(${name} ${T_WHOLE})
-  endif()
   target_compile_definitions(${name} PRIVATE
     TW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TW_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(env)

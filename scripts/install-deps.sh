@@ -8,7 +8,7 @@ pkgs=(
   libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev
   libstb-dev libfreetype-dev fonts-dejavu-core libglm-dev libfmt-dev
   googletest libgtest-dev libbenchmark-dev
-  clang-14 libfuzzer-14-dev
+  clang-14 libfuzzer-14-dev lld
   xvfb xauth xdotool imagemagick sox time bc
 )
 missing=()
