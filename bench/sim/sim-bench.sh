@@ -15,26 +15,41 @@ printf '0 accel on\n' > "$data/throttle.txt"
 printf '0 controls 1\n0 accel on\n0 autosteer on\n' > "$data/drive.txt"
 printf '0 controls 1\n0 accel on\n0 autosteer replay\n' > "$data/replay.txt"
 
-# Start-up: a one-step run of the level measures loading to the first frame; the runs below
-# report their speed with it taken off.
+# Start-up: a one-step run of the level measures loading to the first frame.
 start=$(date +%s.%N)
 "$exe" sim --scene S2_Highway --seconds 0.02 --data-dir "$data/d-start" > /dev/null 2>&1 || true
 end=$(date +%s.%N)
 startup=$(echo "$end - $start" | bc -l)
 
+# Wall seconds of one run (best of three: other work on the machine only ever adds time).
+wall_of() {  # label, input, seconds, extra args...
+  local label="$1" input="$2" seconds="$3" best="" start end t
+  shift 3
+  for _ in 1 2 3; do
+    rm -rf "$data/d-$label"
+    start=$(date +%s.%N)
+    /usr/bin/time -f '%M' -o "$data/mem" "$exe" sim --scene S2_Highway --seconds "$seconds" \
+      --input "$data/$input" --data-dir "$data/d-$label" "$@" > "$data/out" 2> "$data/err" || {
+      echo "sim-bench: $label failed: $(tail -1 "$data/err")" >&2; return 1; }
+    end=$(date +%s.%N)
+    t=$(echo "$end - $start" | bc -l)
+    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+  done
+  echo "$best"
+}
+
+# Steps per second of a run, with loading and the first second taken off: the run less a
+# one-second run of the same scene, seed and input.
 run() {  # label, input, seconds, extra args...
   local label="$1" input="$2" seconds="$3"
   shift 3
-  local start end wall steps
-  start=$(date +%s.%N)
-  /usr/bin/time -f '%M' -o "$data/mem" "$exe" sim --scene S2_Highway --seconds "$seconds" \
-    --input "$data/$input" --data-dir "$data/d-$label" "$@" > "$data/out" 2> "$data/err" || {
-    echo "sim-bench: $label failed: $(tail -1 "$data/err")"; return; }
-  end=$(date +%s.%N)
-  wall=$(echo "$end - $start - $startup" | bc -l)
-  steps=$(echo "$seconds * 50" | bc -l)
+  local long short wall steps
+  short=$(wall_of "$label" "$input" 1 "$@") || return
+  long=$(wall_of "$label" "$input" "$seconds" "$@") || return
+  wall=$(echo "$long - $short" | bc -l)
+  steps=$(echo "($seconds - 1) * 50" | bc -l)
   printf '%-44s %8.0f steps/s  %6.0fx real time  peak %6.1f MB\n' "$label" \
-    "$(echo "$steps / $wall" | bc -l)" "$(echo "$seconds / $wall" | bc -l)" \
+    "$(echo "$steps / $wall" | bc -l)" "$(echo "($seconds - 1) / $wall" | bc -l)" \
     "$(echo "$(cat "$data/mem") / 1024" | bc -l)"
 }
 
@@ -53,9 +68,9 @@ at_limit() {  # seconds, extra args...
 
 printf '%-44s %8.3f s\n' "start-up to first frame" "$startup"
 run "10-minute drive, no traffic" throttle.txt 600 --seed 1 --no-traffic
-# Seed 6 stays alive for about 4.5 minutes with the first car (traffic limit 14).
-run "one run round traffic (4.5 min, seed 6)" drive.txt 270 --seed 6
-INPUT=drive.txt at_limit 270 --seed 6
+# Seed 1 stays alive for about 2.5 minutes with the first car (traffic limit 14).
+run "one run round traffic (145 s, seed 1)" drive.txt 145 --seed 1
+INPUT=drive.txt at_limit 145 --seed 1
 # Kestrel reaches the speeds of the largest traffic limit (18) and the fastest spawning.
 run "10 minutes of runs, Kestrel, with replays" replay.txt 600 --seed 2 --car 3
 INPUT=replay.txt at_limit 600 --seed 2 --car 3

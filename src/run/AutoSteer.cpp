@@ -142,14 +142,17 @@ void AutoSteer::OnPhysicsStep() {
   seen_.clear();
   // The traffic, then a race's opponents (a level without a race has none).
   for (const char* tag : {"trafficCar", "opponents"}) {
-    for (tw::GameObject* g : world().FindAllWithTag(tag)) {
+    world().FindAllWithTag(tag, traffic_);
+    for (tw::GameObject* g : traffic_) {
       const tw::Vec3 q = g->transform().position();
-      seen_[g] = q;
+      seen_.emplace_back(g, q);
       if (q.z - p.z > kLookAhead || q.z - p.z < -kLengthClearance) continue;
       // Motion as measured (lane changes, braking and hits bend it away from the car's own
       // speed value); a car seen for the first time uses that value, or its body's velocity.
       tw::Vec3 u(0, 0, 0);
-      if (auto it = lastSeen_.find(g); it != lastSeen_.end()) {
+      auto it = std::find_if(lastSeen_.begin(), lastSeen_.end(),
+                             [g](const auto& seen) { return seen.first == g; });
+      if (it != lastSeen_.end()) {
         u = (q - it->second) / step;
       } else if (const trafficCar* t = g->GetComponent<trafficCar>()) {
         u.z = t->speed / 40 / step;  // traffic moves speed / 40 per step

@@ -4,7 +4,7 @@
 // measured motion, and it touches neither pedal.
 #pragma once
 
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -61,6 +61,8 @@ class AutoSteer final : public tw::Component {
   int stepsToPlan_ = 0;
   float lateralSpeed_ = 1;  // fastest sideways speed seen, units per second
   std::vector<Obstacle> cars_;
-  // Each traffic car's position at the last step and at this one, to measure its motion.
-  std::unordered_map<const tw::GameObject*, tw::Vec3> lastSeen_, seen_;
+  std::vector<tw::GameObject*> traffic_;
+  // Each traffic car's position at the last step and at this one, to measure its motion (a
+  // short list, searched in place: nothing is allocated once it has grown).
+  std::vector<std::pair<const tw::GameObject*, tw::Vec3>> lastSeen_, seen_;
 };

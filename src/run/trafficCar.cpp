@@ -59,13 +59,16 @@ constexpr std::array<float, kLaneCount> kLanePull{0.3f, 0.9f, 1.5f, 0.5f};
 // Bumped whenever a traffic car comes or goes, so a snapshot never outlives the cars it lists.
 unsigned long trafficGeneration = 0;
 
+// Traffic lists are given room for this many cars up front (a full road is under 20).
+constexpr size_t kTrafficRoom = 64;
+
 // Per-World state shared by the traffic cars: every active object tagged "trafficCar", and the
 // content problems already reported (one line per run, not one per car).
 //
-// The list is asked of the tag index (which answers with a new list each time) only when it may
-// have changed: objects came or went, or the number of active traffic objects changed. A car
-// copies it into its TrafficSpawns only when it is a new list. So a step allocates nothing and
-// copies nothing while the traffic stays the same, however many cars evaluate a lane change.
+// The list is asked of the tag index only when it may have changed: objects came or went, or
+// the number of active traffic objects changed. A car copies it into its TrafficSpawns only
+// when it is a new list. So a step allocates nothing and copies nothing while the traffic stays
+// the same, however many cars evaluate a lane change.
 struct TrafficShared {
   long checkedStep = -1, checkedFrame = -1;
   size_t objects = static_cast<size_t>(-1);
@@ -73,13 +76,17 @@ struct TrafficShared {
   unsigned long generation = 0;
   unsigned long version = 0;  // bumped with every new list
   std::vector<tw::Ref<tw::GameObject>> cars;
+  std::vector<tw::GameObject*> found;  // the tag index's answer, storage kept
   bool reportedShortLanes = false;
   bool reportedNoTextTemplate = false;
 };
 
 TrafficShared& SharedOf(tw::World& w) {
   if (TrafficShared* s = w.service<TrafficShared>()) return *s;
-  return *w.SetService(std::make_shared<TrafficShared>());
+  TrafficShared* s = w.SetService(std::make_shared<TrafficShared>());
+  s->cars.reserve(kTrafficRoom);
+  s->found.reserve(kTrafficRoom);
+  return *s;
 }
 
 const TrafficShared& TrafficCarsNow(tw::World& w) {
@@ -96,9 +103,9 @@ const TrafficShared& TrafficCarsNow(tw::World& w) {
     s.objects = objects;
     s.generation = trafficGeneration;
     s.active = active;
-    const std::vector<tw::GameObject*> found = w.FindAllWithTag(kTrafficTag);
-    s.cars.resize(found.size());
-    for (size_t i = 0; i < found.size(); ++i) s.cars[i] = found[i];
+    w.FindAllWithTag(kTrafficTag, s.found);
+    s.cars.resize(s.found.size());
+    for (size_t i = 0; i < s.found.size(); ++i) s.cars[i] = s.found[i];
     ++s.version;
   }
   return s;
@@ -166,6 +173,8 @@ void trafficCar::OnCreated() {
   trafficCarOvertakeOffset = 1.55f;
   incrementedOvertakesCounter = false;
   thisTrans = &transform();
+  // Room for every car of a full road, so that evaluating a lane change never allocates.
+  TrafficSpawns.reserve(kTrafficRoom);
   R = rng.Range(0, 2);
   InitialPosition = thisTrans->position();
   CarLaneLights = gameObject()->GetComponent<LightChange>();

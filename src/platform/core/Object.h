@@ -2,6 +2,7 @@
 // reads as empty once its target has been destroyed.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -9,10 +10,19 @@ namespace tw {
 
 class Object {
  public:
-  Object() : token_(std::make_shared<Object*>(this)) {}
+  Object()
+      : token_(std::make_shared<Object*>(this)),
+        serial_(Births().fetch_add(1, std::memory_order_relaxed) + 1) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() { *token_ = nullptr; }
+
+  // Objects of any kind (scene objects, components, materials, meshes) made in this process so
+  // far: tests tell a step that made something from a steady one by it.
+  static unsigned long madeCount() { return Births().load(std::memory_order_relaxed); }
+  // Where the object comes in that count (from 1): a run that makes the same things in the same
+  // order gives them the same numbers, so an order kept by them repeats from run to run.
+  unsigned long serial() const { return serial_; }
 
   // True once the object has been destroyed (its Refs then read as empty).
   bool IsDestroyed() const { return *token_ == nullptr; }
@@ -22,7 +32,12 @@ class Object {
   void MarkDestroyed() { *token_ = nullptr; }
 
  private:
+  static std::atomic<unsigned long>& Births() {
+    static std::atomic<unsigned long> n{0};
+    return n;
+  }
   std::shared_ptr<Object*> token_;
+  unsigned long serial_;
 };
 
 // A non-owning handle. get() returns nullptr once the target is destroyed or freed.

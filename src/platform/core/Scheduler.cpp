@@ -119,7 +119,9 @@ void Scheduler::RunTimers() {
       timers_[i].cancelled = true;
       continue;
     }
-    std::string method = timers_[i].method;  // the entry may move while the call runs
+    // The entry may move while the call runs; the copy reuses one buffer from call to call.
+    std::string& method = callName_;
+    method = timers_[i].method;
     if (timers_[i].rate > 0)
       timers_[i].due += timers_[i].rate;
     else

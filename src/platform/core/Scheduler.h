@@ -68,6 +68,7 @@ class Scheduler {
 
   World& world_;
   std::vector<Timer> timers_;
+  std::string callName_;  // the method of the timed call being made
   std::vector<Entry> routines_;
   RoutineId nextId_ = 1;
   bool running_ = false;

@@ -27,6 +27,10 @@ void IndexRemove(Map& m, const std::string& key, GameObject* o) {
 World::World() : scheduler_(*this) {
   previous_ = g_current;
   g_current = this;
+  // Components waiting for their start hook: room for a scene's worth.
+  pendingStart_.reserve(256);
+  startKeep_.reserve(256);
+  startRefs_.reserve(256);
 }
 
 World::~World() {
@@ -145,8 +149,21 @@ void World::SetComponentEnabled(Component* c, bool enabled) {
 
 void World::ApplyActiveChange(GameObject* o) {
   // Recompute the flags of the subtree, then run hooks on objects whose state changed,
-  // parents before children.
-  std::vector<std::pair<GameObject*, bool>> changed;
+  // parents before children. Hooks may change activation again: each nesting level has its
+  // own lists, which keep their storage from call to call.
+  if (activeScratch_.size() <= activeDepth_) {
+    activeScratch_.emplace_back();
+    activeScratch_.back().changed.reserve(256);  // the largest subtrees switched in one go
+    activeScratch_.back().components.reserve(16);
+  }
+  ActiveScratch& scratch = activeScratch_[activeDepth_];
+  struct Depth {
+    size_t& d;
+    explicit Depth(size_t& depth) : d(depth) { ++d; }
+    ~Depth() { --d; }
+  } depth(activeDepth_);
+  std::vector<std::pair<GameObject*, bool>>& changed = scratch.changed;
+  changed.clear();
   struct Walk {
     static void Go(GameObject* g, bool parentActive, std::vector<std::pair<GameObject*, bool>>& out) {
       bool now = parentActive && g->activeSelf_;
@@ -158,8 +175,9 @@ void World::ApplyActiveChange(GameObject* o) {
   Transform* p = o->transform_.parent();
   Walk::Go(o, p ? p->gameObject()->activeInHierarchy_ : true, changed);
   if (assembling_ > 0) return;
+  std::vector<Ref<Component>>& comps = scratch.components;
   for (auto& [g, active] : changed) {
-    std::vector<Ref<Component>> comps;
+    comps.clear();
     for (auto& c : g->components_) comps.emplace_back(c.get());
     for (auto& r : comps) {
       Component* c = r.get();
@@ -424,11 +442,16 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
+  FindAllWithTag(tag, out);
+  return out;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
   auto it = byTag_.find(std::string(tag));
-  if (it == byTag_.end()) return out;
+  if (it == byTag_.end()) return;
   for (GameObject* g : it->second)
     if (g->activeInHierarchy_) out.push_back(g);
-  return out;
 }
 
 size_t World::CountWithTag(std::string_view tag) const {
@@ -453,26 +476,31 @@ void World::RunStage(Stage s) {
 }
 
 void World::RunPendingStarts() {
-  // A start hook may create components that need starting too: loop until none is left.
+  // A start hook may create components that need starting too: loop until none is left. The
+  // lists keep their storage from frame to frame (components that wait, inactive, stay listed).
   while (true) {
-    std::vector<Component*> batch;
-    std::vector<Component*> keep;
+    std::vector<Ref<Component>> refs;
+    refs.swap(startRefs_);  // a start hook that loads a scene may come back here
+    refs.clear();
+    startKeep_.clear();
     for (Component* c : pendingStart_) {
       if (!c || c->started_) continue;
       if (c->isActiveAndEnabled())
-        batch.push_back(c);
+        refs.emplace_back(c);
       else
-        keep.push_back(c);
+        startKeep_.push_back(c);
     }
-    pendingStart_ = std::move(keep);
-    if (batch.empty()) break;
-    std::vector<Ref<Component>> refs(batch.begin(), batch.end());
+    pendingStart_.swap(startKeep_);
+    const bool none = refs.empty();
     for (auto& r : refs) {
       Component* c = r.get();
       if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
       c->OnStart();
     }
+    refs.clear();
+    if (startRefs_.capacity() < refs.capacity()) startRefs_.swap(refs);
+    if (none) break;
   }
 }
 
@@ -602,6 +630,9 @@ void World::SendFocus(bool hasFocus) {
 
 void World::Shutdown() {
   if (shutDown_) return;
+  // The quit and destroy hooks see this World; a newer one that was current stays current
+  // afterwards (a game started again in the same process before the old one goes).
+  World* const saved = g_current;
   MakeCurrent();
   std::vector<Ref<Component>> comps(live_.begin(), live_.end());
   for (auto& r : comps)
@@ -611,6 +642,7 @@ void World::Shutdown() {
   auto roots = roots_;
   for (GameObject* g : roots) DestroyNow(g);
   scheduler_.Clear();
+  if (saved) g_current = saved;
 }
 
 // ---------------------------------------------------------------------------------------------

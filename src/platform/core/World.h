@@ -3,6 +3,7 @@
 // One World is current at a time (World::Current()); tests make their own.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +92,8 @@ class World {
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  // The same into `out` (cleared first), which keeps its storage from call to call.
+  void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
   size_t CountWithTag(std::string_view tag) const;
   // Any object (active or not) with this name; the first created.
   GameObject* FindIncludingInactive(std::string_view name) const;
@@ -157,6 +160,7 @@ class World {
   // ---- scenes
   using SceneBuilder = std::function<bool(World&, const std::string& scene)>;
   void SetSceneBuilder(SceneBuilder b) { sceneBuilder_ = std::move(b); }
+  const SceneBuilder& sceneBuilder() const { return sceneBuilder_; }
   using StagedSceneBuilder =
       std::function<std::unique_ptr<StagedSceneBuild>(World&, const std::string& scene)>;
   void SetStagedSceneBuilder(StagedSceneBuilder b) { stagedBuilder_ = std::move(b); }
@@ -224,7 +228,15 @@ class World {
   std::vector<Component*> live_;      // creation order; nullptr where destroyed
   // The components whose type overrides each per-step hook (creation order; nullptr holes).
   std::vector<Component*> stepHooks_, frameHooks_, lateHooks_;
-  std::vector<Component*> pendingStart_;
+  std::vector<Component*> pendingStart_, startKeep_;
+  std::vector<Ref<Component>> startRefs_;  // RunPendingStarts' list, storage kept
+  // ApplyActiveChange's lists, one set per nesting level (a deque: growing it moves none).
+  struct ActiveScratch {
+    std::vector<std::pair<GameObject*, bool>> changed;
+    std::vector<Ref<Component>> components;
+  };
+  std::deque<ActiveScratch> activeScratch_;
+  size_t activeDepth_ = 0;
   std::unordered_map<std::string, std::vector<GameObject*>> byName_, byTag_;
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
   std::vector<Ref<Object>> toDestroy_;

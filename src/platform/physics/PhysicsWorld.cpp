@@ -29,6 +29,10 @@ PhysicsWorld::Impl::Impl(World& w)
   dynamics.setGravity(ToBt(gravity));
   // Moved static boxes and triggers update their bounds themselves; sleeping ones stay put.
   dynamics.setForceUpdateAllAabbs(false);
+  // Moving bounds are stretched ahead by their own half size, so a body gliding along the road
+  // (traffic moves every step) is re-filed in the bounds tree every few steps, not every step.
+  // Only which pairs the tree offers changes: contacts are worked out from the shapes.
+  broadphase.m_prediction = 1;
   contactsNow.reserve(64);
   contactsBefore.reserve(64);
   overlapsNow.reserve(16);

@@ -22,16 +22,26 @@ std::unique_ptr<GlBackend> GlBackend::Create(const RenderOptions& options, std::
 
 namespace {
 
-void SetGlAttributes(bool es) {
+void SetGlAttributes(bool es, bool depth) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                       es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // The frame is drawn into our own framebuffers; the window's needs no depth.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // A window is drawn into directly, so it needs depth; a hidden offscreen one never is.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+// Bits of depth of the window's own framebuffer (0: none, so frames go through our own).
+int DefaultDepthBits() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint bits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+  if (glGetError() != GL_NO_ERROR) return 0;
+  return bits;
 }
 
 }  // namespace
@@ -75,8 +85,11 @@ bool GlDevice::CreateContextSdl(const RenderOptions& o, bool offscreen, std::str
     if (!o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0)
       box = PlaceWindow(o.width, o.height, {usable.x, usable.y, usable.w, usable.h});
   }
-  for (bool es : {false, true}) {
-    SetGlAttributes(es);
+  // Without a depth buffer the window still works, drawn through a framebuffer of our own.
+  for (int attempt = 0; attempt < 4 && !sdlContext_; ++attempt) {
+    const bool es = attempt % 2 == 1, depth = !offscreen && attempt < 2;
+    if (offscreen && attempt >= 2) break;
+    SetGlAttributes(es, depth);
     window_ = SDL_CreateWindow(o.title.c_str(), box.x, box.y, box.w, box.h, flags);
     if (!window_) {
       why = SDL_GetError();
@@ -102,6 +115,7 @@ bool GlDevice::CreateContextSdl(const RenderOptions& o, bool offscreen, std::str
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(sdlContext_));
   sdlOffscreen_ = offscreen;
   if (!offscreen) {
+    windowDirect_ = DefaultDepthBits() >= 16;
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     // Something on screen at once: compiling the shaders and loading the game take a while.
     glClearColor(o.startColor.r, o.startColor.g, o.startColor.b, 1);
@@ -162,7 +176,64 @@ bool GlDevice::CreateContextEgl(const RenderOptions&, std::string* error) {
   return fail("no OpenGL 3.3 or GLES 3.0 context");
 }
 
+GlProfile GlProfile::FromEnvironment() {
+  GlProfile p;
+  const char* env = std::getenv("TW_RENDER_PROFILE");
+  if (!env) return p;
+  static const std::pair<const char*, Part> parts[] = {
+      {"opaque", kOpaque},     {"sky", kSky},         {"transparent", kTransparent},
+      {"effects", kEffects},   {"overlay", kOverlay}, {"shadows", kShadows},
+      {"highlight", kHighlight}, {"fog", kFog}};
+  std::string text(env);
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (word == "pixels") {
+      p.pixels = true;
+    } else if (word.rfind("skip=", 0) == 0) {
+      for (size_t a = 5; a <= word.size();) {
+        size_t b = word.find(',', a);
+        if (b == std::string::npos) b = word.size();
+        const std::string name = word.substr(a, b - a);
+        bool known = false;
+        for (const auto& [n, part] : parts)
+          if (name == n) {
+            p.skip |= part;
+            known = true;
+          }
+        if (!known && !name.empty()) Log::Error("TW_RENDER_PROFILE: no part named '{}'", name);
+        a = b + 1;
+      }
+    } else if (!word.empty()) {
+      Log::Error("TW_RENDER_PROFILE: '{}' is neither skip=PARTS nor pixels", word);
+    }
+    at = end + 1;
+  }
+  return p;
+}
+
+void GlProfile::EndFrame(int w, int h, const FrameStats* stats) {
+  if (!pixels) return;
+  screens += static_cast<double>(w) * h;
+  if (stats) {
+    drawCalls += stats->drawCalls;
+    triangles += static_cast<double>(stats->triangles);
+  }
+  if (++frames < 300) return;
+  const double s = std::max(1.0, screens);
+  Log::Info("render profile: pixels written per frame, in screens: opaque {:.2f} sky {:.2f} "
+            "transparent {:.2f} effects {:.2f} overlay {:.2f} shadow map {:.2f}; per frame "
+            "{:.0f} draw calls, {:.0f} triangles",
+            written[0] / s, written[1] / s, written[2] / s, written[3] / s, written[4] / s,
+            written[5] / s, drawCalls / frames, triangles / frames);
+  for (double& v : written) v = 0;
+  screens = drawCalls = triangles = 0;
+  frames = 0;
+}
+
 bool GlDevice::Init(const RenderOptions& o, std::string* error) {
+  profile_ = GlProfile::FromEnvironment();
   offscreenW_ = o.width;
   offscreenH_ = o.height;
   vsync_ = o.vsync;
@@ -193,6 +264,7 @@ bool GlDevice::Init(const RenderOptions& o, std::string* error) {
     if (error) *error = "render: " + why;
     return false;
   }
+  if (profile_.pixels) glGenQueries(GlProfile::kCounted, profile_.queries);
   return true;
 }
 
@@ -214,10 +286,11 @@ GlDevice::~GlDevice() {
     glDeleteSamplers(2, samplers);
     GLuint vaos[] = {emptyVao_, spriteVao_};
     glDeleteVertexArrays(2, vaos);
-    for (GlProgram* p : {&depth_, &sky_, &sprite_})
+    for (GlProgram* p : {&depth_, &sky_, &sprite_, &solid_})
       if (p->id) glDeleteProgram(p->id);
     for (GlProgram& p : litVariants_)
       if (p.id) glDeleteProgram(p.id);
+    if (profile_.pixels) glDeleteQueries(GlProfile::kCounted, profile_.queries);
   }
   if (eglContext_) {
     eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -292,7 +365,7 @@ void GlDevice::DestroyTargets() {
   glDeleteRenderbuffers(4, rbs);
   if (scaledTex_) glDeleteTextures(1, &scaledTex_);
   outFbo_ = outColor_ = outDepth_ = sceneFbo_ = sceneColor_ = sceneDepth_ = resolveFbo_ =
-      scaledTex_ = 0;
+      scaledTex_ = outTarget_ = 0;
   outW_ = outH_ = sceneW_ = sceneH_ = 0;
 }
 
@@ -340,7 +413,10 @@ void GlDevice::EnsureTargets(const QualitySettings& q) {
   const float scale = Clamp(q.renderScale, 0.1f, 1.0f);
   const int sw = std::max(1, static_cast<int>(w * scale + 0.5f)),
             sh = std::max(1, static_cast<int>(h * scale + 0.5f));
-  if (w == outW_ && h == outH_ && samples == samples_ && sw == sceneW_ && sh == sceneH_) return;
+  const bool ownOutput = !windowDirect_ || capturing_;
+  if (w == outW_ && h == outH_ && samples == samples_ && sw == sceneW_ && sh == sceneH_ &&
+      ownOutput == (outFbo_ != 0))
+    return;
   DestroyTargets();
   outW_ = w;
   outH_ = h;
@@ -348,22 +424,26 @@ void GlDevice::EnsureTargets(const QualitySettings& q) {
   scale_ = scale;
   sceneW_ = sw;
   sceneH_ = sh;
-  outColor_ = MakeRenderbuffer(GL_RGBA8, 0, w, h);
-  outDepth_ = MakeRenderbuffer(GL_DEPTH_COMPONENT24, 0, w, h);
-  outFbo_ = MakeFbo(outColor_, outDepth_);
+  if (ownOutput) {
+    outColor_ = MakeRenderbuffer(GL_RGBA8, 0, w, h);
+    outDepth_ = MakeRenderbuffer(GL_DEPTH_COMPONENT24, 0, w, h);
+    outFbo_ = MakeFbo(outColor_, outDepth_);
+  }
+  outTarget_ = outFbo_;
   useSceneFbo_ = samples > 0 || sw != w || sh != h;
   if (useSceneFbo_) {
     const bool scaled = sw != w || sh != h;
     sceneDepth_ = MakeRenderbuffer(GL_DEPTH_COMPONENT24, samples, sw, sh);
     // A scaled image reaches the output through a textured draw (a scaling blit is slow on
-    // software rasterisers); a multisampled one is resolved at its own size first.
+    // software rasterisers); a multisampled one is resolved at its own size first, into a
+    // texture too when the output is the window (whose format may not match).
     if (samples == 0) {
       scaledTex_ = MakeColorTexture(sw, sh);
       sceneFbo_ = MakeFbo(scaledTex_, sceneDepth_, true);
     } else {
       sceneColor_ = MakeRenderbuffer(GL_RGBA8, samples, sw, sh);
       sceneFbo_ = MakeFbo(sceneColor_, sceneDepth_);
-      if (scaled) {
+      if (scaled || outTarget_ == 0) {
         scaledTex_ = MakeColorTexture(sw, sh);
         resolveFbo_ = MakeFbo(scaledTex_, 0, true);
       }
@@ -371,18 +451,24 @@ void GlDevice::EnsureTargets(const QualitySettings& q) {
   }
 }
 
-void GlDevice::BeginFrame(const QualitySettings& q) {
+void GlDevice::SetCapture(bool on) {
+  capturing_ = on;
+  EnsureTargets(quality_);
+}
+
+void GlDevice::BeginFrame(const QualitySettings& q, bool clearColor) {
   MakeCurrent();
   quality_ = q;
   EnsureTargets(q);
   ++frame_;
   if (frame_ % 120 == 0) SweepCaches();
-  glBindFramebuffer(GL_FRAMEBUFFER, useSceneFbo_ ? sceneFbo_ : outFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, useSceneFbo_ ? sceneFbo_ : outTarget_);
   glViewport(0, 0, useSceneFbo_ ? sceneW_ : outW_, useSceneFbo_ ? sceneH_ : outH_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (profile_.Skips(GlProfile::kSky)) clearColor = true;
+  glClear(clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
 }
 
 void GlDevice::EndScene() {
@@ -390,11 +476,11 @@ void GlDevice::EndScene() {
   glDisable(GL_SCISSOR_TEST);
   if (samples_ > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_ ? resolveFbo_ : outFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_ ? resolveFbo_ : outTarget_);
     glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sceneW_, sceneH_, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, outTarget_);
   if (scaledTex_) {
     glViewport(0, 0, outW_, outH_);
     glDisable(GL_DEPTH_TEST);
@@ -424,15 +510,19 @@ void GlDevice::EndScene() {
 }
 
 void GlDevice::Present() {
+  profile_.EndFrame(outW_, outH_, stats_);
   if (!window_ || sdlOffscreen_) {
     // Nothing is shown, so no buffer swap paces the frames: wait for each one, or a software
     // rasteriser queues frames (and the storage of every re-filled buffer) without bound.
     glFinish();
     return;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, outW_, outH_, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (capturing_) return;  // a frame drawn again to be read, not shown
+  if (outTarget_ != 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, outW_, outH_, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   SDL_GL_SwapWindow(window_);
 }
 

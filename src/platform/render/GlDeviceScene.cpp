@@ -17,6 +17,21 @@ constexpr size_t kInstanceFloats = 25;  // model matrix (16) and normal matrix (
 constexpr GLsizei kInstanceStride = kInstanceFloats * sizeof(float);
 
 unsigned char ToByte(float v) { return static_cast<unsigned char>(Clamp01(v) * 255.0f + 0.5f); }
+
+// Sizes in steps of four: under 4 units (posts, trees), under 16 (cars, houses), under 64,
+// under 256 (road tiles), under 1024 (ground planes), larger.
+int SizeClass(float size) {
+  int c = 0;
+  for (float limit = 4; size >= limit && c < 5; limit *= 4) ++c;
+  return c;
+}
+
+// Distances from the camera in steps of four: under 20 units, under 80, under 320, beyond.
+int DistanceBand(float distance) {
+  int b = 0;
+  for (float limit = 20; distance >= limit && b < 3; limit *= 4) ++b;
+  return b;
+}
 }  // namespace
 
 GlDevice::GpuMesh* GlDevice::MeshFor(const Mesh& m) {
@@ -30,6 +45,7 @@ GlDevice::GpuMesh* GlDevice::MeshFor(const Mesh& m) {
   }
   if (!g.vao) {
     g.token = m.Token();
+    g.serial = m.serial();
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
@@ -182,8 +198,29 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
     if (fade <= 0) continue;
     GpuMesh* g = MeshFor(*mesh);
     if (g->vertexCount == 0) continue;
-    const float depth =
-        glm::dot(r.entries[static_cast<size_t>(idx)].bounds.center - view.position, view.forward);
+    const Bounds& bounds = r.entries[static_cast<size_t>(idx)].bounds;
+    const float depth = glm::dot(bounds.center - view.position, view.forward);
+    const float size = 2.0f * std::max({bounds.extents.x, bounds.extents.y, bounds.extents.z});
+    const int sizeClass = SizeClass(size);
+    // How far the camera is from the box (0 inside it).
+    const float nearness =
+        glm::length(glm::max(glm::abs(view.position - bounds.center) - bounds.extents, Vec3(0)));
+    const bool receivesShadows = shadowActive_ && InShadowMap(bounds);
+    // The light's projection is orthographic: what lies outside the map's square casts
+    // nothing into it, so it is left out of the map (its vertices are not worked out twice).
+    const bool casts = mr->castShadows && receivesShadows;
+    // Linear fog clamped per vertex is exact when the whole box lies before the fog, beyond it
+    // or within its range: its factor is then constant or linear in the distance across every
+    // face. Most of what is drawn lies nearer than the fog starts.
+    bool vertexFog = false;
+    if (passLinearFog_) {
+      const float reach = std::fabs(view.forward.x) * bounds.extents.x +
+                          std::fabs(view.forward.y) * bounds.extents.y +
+                          std::fabs(view.forward.z) * bounds.extents.z;
+      const float nearEnd = depth - reach, farEnd = depth + reach;
+      vertexFog = farEnd <= passFogStart_ || nearEnd >= passFogEnd_ ||
+                  (nearEnd >= passFogStart_ && farEnd <= passFogEnd_);
+    }
     for (int s = 0; s < mesh->submeshCount(); ++s) {
       Submesh sm = mesh->submesh(s);
       if (sm.indexCount == 0) continue;
@@ -194,25 +231,79 @@ void GlDevice::CollectItems(const CameraView& view, const std::vector<int>& visi
       int variant = 0;
       if (mat->lit) {
         variant |= kLitVariantLit;
-        if (mat->GetFloat("_Glossiness", 0.0f) > 0.001f) variant |= kLitVariantHighlight;
+        // The highlight's peak, as the shader works it out.
+        const float gloss = Clamp01(mat->GetFloat("_Glossiness", 0.0f));
+        const float peak = Lerp(0.04f, 0.9f, Clamp01(mat->GetFloat("_Metallic", 0.0f))) * gloss;
+        if (gloss > 0.001f && peak >= quality_.highlightFloor &&
+            !profile_.Skips(GlProfile::kHighlight))
+          variant |= kLitVariantHighlight;
       }
       if (mat->mainTexture) variant |= kLitVariantTextured;
       if (fade < 1) variant |= kLitVariantFaded;
-      DrawItem item{variant, mat,   g,     sm.firstIndex, sm.indexCount, idx, mr->castShadows,
-                    depth,   fade < 1 ? fade : 1.0f};
+      if (vertexFog) variant |= kLitVariantVertexFog;
+      // Only what the shadow map reaches looks a shadow up: everything else is lit in any case.
+      if (receivesShadows && mat->lit) variant |= kLitVariantShadows;
+      DrawItem item{sizeClass, DistanceBand(nearness), nearness, variant, mat, g, mat->serial(),
+                    g->serial, sm.firstIndex, sm.indexCount, idx, casts, depth,
+                    fade < 1 ? fade : 1.0f};
       (mat->blend == BlendMode::Opaque ? opaque_ : transparent_).push_back(item);
     }
   }
+  // Opaque items are drawn in an order that hides as many pixels as possible from the shading
+  // of what lies behind them (a software rasteriser's main cost): small things before large
+  // ones (cars, trees and posts stand in front of the road, the ground and the buildings far
+  // more often than behind them), and within a size near before far, in bands of distance
+  // (a row of houses hides the ones behind it) and within a band the batch nearest the camera
+  // first (of stacked layers such as a road tile over a ground plane, the one the camera is
+  // inside or nearer to is the upper one). Items that share state and band stay together, so
+  // instances batch, nearest first.
+  auto sameRun = [](const DrawItem& a, const DrawItem& b) {
+    return a.sizeClass == b.sizeClass && a.band == b.band && a.variant == b.variant &&
+           a.material == b.material &&
+           a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.castShadows == b.castShadows &&
+           a.fade == b.fade;
+  };
   std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.sizeClass != b.sizeClass) return a.sizeClass < b.sizeClass;
+    if (a.band != b.band) return a.band < b.band;
     if (a.variant != b.variant) return a.variant < b.variant;
-    if (a.material != b.material) return a.material < b.material;
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    // Materials and meshes by their serial numbers, not their addresses, so that the order
+    // (and with it the picture where depths tie) is the same from run to run.
+    if (a.materialSerial != b.materialSerial) return a.materialSerial < b.materialSerial;
+    if (a.meshSerial != b.meshSerial) return a.meshSerial < b.meshSerial;
     if (a.firstIndex != b.firstIndex) return a.firstIndex < b.firstIndex;
     if (a.castShadows != b.castShadows) return a.castShadows < b.castShadows;
-    return a.fade < b.fade;
+    if (a.fade != b.fade) return a.fade < b.fade;
+    // Instances of one draw are drawn in order: the nearest first, then in the renderers' order.
+    if (a.nearness != b.nearness) return a.nearness < b.nearness;
+    return a.entry < b.entry;
   });
-  std::sort(transparent_.begin(), transparent_.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  runs_.clear();
+  for (size_t k = 0; k < opaque_.size();) {
+    size_t j = k + 1;
+    float nearest = opaque_[k].nearness;
+    while (j < opaque_.size() && sameRun(opaque_[j], opaque_[k]))
+      nearest = std::min(nearest, opaque_[j++].nearness);
+    runs_.push_back({opaque_[k].sizeClass, opaque_[k].band, nearest, k, j});
+    k = j;
+  }
+  // Ties keep the state order (a stable sort would take a buffer every frame).
+  std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+    if (a.sizeClass != b.sizeClass) return a.sizeClass < b.sizeClass;
+    if (a.band != b.band) return a.band < b.band;
+    if (a.nearest != b.nearest) return a.nearest < b.nearest;
+    return a.begin < b.begin;
+  });
+  ordered_.clear();
+  for (const Run& run : runs_)
+    ordered_.insert(ordered_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                    opaque_.begin() + static_cast<std::ptrdiff_t>(run.end));
+  opaque_.swap(ordered_);
+  std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.depth != b.depth) return a.depth > b.depth;
+    if (a.entry != b.entry) return a.entry < b.entry;
+    return a.firstIndex < b.firstIndex;
+  });
 }
 
 void GlDevice::UploadInstances(Renderer::Impl& r) {
@@ -275,7 +366,38 @@ void GlDevice::DrawSky(const CameraView& view, const SceneLighting& l, bool afte
   ++stats_->drawCalls;
 }
 
-Mat4 GlDevice::ShadowPass(const CameraView& view, const SceneLighting& l) {
+Mat4 GlDevice::LightViewProjection(const CameraView& view, const SceneLighting& l) const {
+  const int size = std::max(256, quality_.shadowMapSize);
+  // The map covers a square region ahead of the camera, where shadows are noticed.
+  const float reach = std::min(80.0f, quality_.drawDistance);
+  const float radius = reach * 0.6f;
+  Vec3 center = view.position + view.forward * (reach * 0.4f);
+  const Vec3 dir = glm::normalize(l.lightDirection);
+  const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 lightView = glm::lookAtLH(center - dir * 150.0f, center, up);
+  // Snap the centre to whole texels so the shadow edges do not crawl as the camera moves.
+  const float texel = 2.0f * radius / static_cast<float>(size);
+  Vec4 lc = lightView * Vec4(center, 1);
+  Vec3 shift(std::round(lc.x / texel) * texel - lc.x, std::round(lc.y / texel) * texel - lc.y, 0);
+  lightView = glm::translate(Mat4(1), shift) * lightView;
+  const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 1.0f, 300.0f);
+  return lightProj * lightView;
+}
+
+bool GlDevice::InShadowMap(const Bounds& b) const {
+  // The box's extent in the light's clip space: the centre moved, the half sizes through the
+  // absolute matrix.
+  const Mat4& m = passLightVP_;
+  const Vec4 c = m * Vec4(b.center, 1.0f);
+  for (int axis = 0; axis < 2; ++axis) {
+    const float reach = std::fabs(m[0][axis]) * b.extents.x + std::fabs(m[1][axis]) * b.extents.y +
+                        std::fabs(m[2][axis]) * b.extents.z;
+    if (c[axis] - reach > 1.0f || c[axis] + reach < -1.0f) return false;
+  }
+  return true;
+}
+
+void GlDevice::ShadowPass(const Mat4& lightVP) {
   const int size = std::max(256, quality_.shadowMapSize);
   if (shadowSize_ != size) {
     if (!shadowTex_) glGenTextures(1, &shadowTex_);
@@ -297,21 +419,6 @@ Mat4 GlDevice::ShadowPass(const CameraView& view, const SceneLighting& l) {
     glReadBuffer(GL_NONE);
     shadowSize_ = size;
   }
-  // The map covers a square region ahead of the camera, where shadows are noticed.
-  const float reach = std::min(80.0f, quality_.drawDistance);
-  const float radius = reach * 0.6f;
-  Vec3 center = view.position + view.forward * (reach * 0.4f);
-  const Vec3 dir = glm::normalize(l.lightDirection);
-  const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  Mat4 lightView = glm::lookAtLH(center - dir * 150.0f, center, up);
-  // Snap the centre to whole texels so the shadow edges do not crawl as the camera moves.
-  const float texel = 2.0f * radius / static_cast<float>(size);
-  Vec4 lc = lightView * Vec4(center, 1);
-  Vec3 shift(std::round(lc.x / texel) * texel - lc.x, std::round(lc.y / texel) * texel - lc.y, 0);
-  lightView = glm::translate(Mat4(1), shift) * lightView;
-  const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 1.0f, 300.0f);
-  const Mat4 lightVP = lightProj * lightView;
-
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
@@ -323,6 +430,7 @@ Mat4 GlDevice::ShadowPass(const CameraView& view, const SceneLighting& l) {
   glDisable(GL_CULL_FACE);
   glUseProgram(depth_.id);
   glUniformMatrix4fv(depth_.lightViewProj, 1, GL_FALSE, &lightVP[0][0]);
+  profile_.Begin(5);
   const GpuMesh* bound = nullptr;
   for (size_t k = 0; k < opaque_.size();) {
     size_t j = k + 1;
@@ -345,8 +453,8 @@ Mat4 GlDevice::ShadowPass(const CameraView& view, const SceneLighting& l) {
     }
     k = j;
   }
+  profile_.End(5);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  return lightVP;
 }
 
 void GlDevice::ApplyMaterial(const Material& m) {
@@ -368,6 +476,9 @@ void GlDevice::ApplyMaterial(const Material& m) {
 bool GlDevice::UseLit(int variant) {
   // Unlit materials take no shadow.
   if (!(variant & kLitVariantLit)) variant &= ~(kLitVariantShadows | kLitVariantHighlight);
+  if ((variant & (kLitVariantTextured | kLitVariantShadows | kLitVariantHighlight)) ||
+      ((variant >> kLitVariantFogShift) & 3) != 1)
+    variant &= ~kLitVariantVertexFog;
   if (variant == litVariant_ && lit_) return true;
   GlProgram* p = LitProgram(variant);
   if (!p) return false;
@@ -402,7 +513,7 @@ void GlDevice::DrawItems(const std::vector<DrawItem>& items, size_t base, bool t
     size_t j = k + 1;
     while (j < items.size() && items[j].material == it.material && items[j].mesh == it.mesh &&
            items[j].firstIndex == it.firstIndex && items[j].indexCount == it.indexCount &&
-           items[j].fade == it.fade)
+           items[j].fade == it.fade && items[j].variant == it.variant)
       ++j;
     if (transparent && it.material->blend != blend) {
       blend = it.material->blend;
@@ -453,17 +564,26 @@ void GlDevice::DrawCamera(const CameraView& view, const SceneLighting& l,
   const GLint vh = std::max(1, static_cast<GLint>(view.viewport.h * sy + 0.5f));
   const GLint vy = th - static_cast<GLint>(view.viewport.y * sy + 0.5f) - vh;
   auto bindTarget = [&] {
-    glBindFramebuffer(GL_FRAMEBUFFER, useSceneFbo_ ? sceneFbo_ : outFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, useSceneFbo_ ? sceneFbo_ : outTarget_);
     glViewport(vx, vy, vw, vh);
     glScissor(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
   };
 
+  shadowActive_ = quality_.shadows && l.hasLight && l.lightShadows &&
+                  !profile_.Skips(GlProfile::kShadows);
+  passLightVP_ = shadowActive_ ? LightViewProjection(view, l) : Mat4(1);
+  passLinearFog_ = !profile_.Skips(GlProfile::kFog) && Clamp(l.fogMode, 0, 3) == 1;
+  passFogStart_ = l.fogStart;
+  passFogEnd_ = l.fogEnd;
   CollectItems(view, visible, r);
   UploadInstances(r);
-  Mat4 lightVP(1);
-  shadowActive_ = quality_.shadows && l.hasLight && l.lightShadows && !opaque_.empty();
-  if (shadowActive_) lightVP = ShadowPass(view, l);
+  if (shadowActive_ && opaque_.empty()) {
+    // Nothing casts: no map is drawn, so nothing may look one up.
+    shadowActive_ = false;
+    for (DrawItem& t : transparent_) t.variant &= ~kLitVariantShadows;
+  }
+  if (shadowActive_) ShadowPass(passLightVP_);
 
   bindTarget();
   const Camera& cam = *view.camera;
@@ -499,24 +619,33 @@ void GlDevice::DrawCamera(const CameraView& view, const SceneLighting& l,
   ++passStamp_;
   passView_ = &view;
   passLighting_ = &l;
-  passLightVP_ = lightVP;
   litVariant_ = -1;
-  frameVariantBits_ =
-      (shadowActive_ ? kLitVariantShadows : 0) | (Clamp(l.fogMode, 0, 3) << kLitVariantFogShift);
+  const int fog = profile_.Skips(GlProfile::kFog) ? 0 : Clamp(l.fogMode, 0, 3);
+  frameVariantBits_ = fog << kLitVariantFogShift;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowActive_ ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
-  DrawItems(opaque_, 0, false);
-  if (cam.clearFlags == CameraClear::Sky && l.hasSettings) DrawSky(view, l, true);
-  if (!transparent_.empty()) {
+  profile_.Begin(0);
+  if (!profile_.Skips(GlProfile::kOpaque)) DrawItems(opaque_, 0, false);
+  profile_.End(0);
+  profile_.Begin(1);
+  if (cam.clearFlags == CameraClear::Sky && l.hasSettings && !profile_.Skips(GlProfile::kSky))
+    DrawSky(view, l, true);
+  profile_.End(1);
+  profile_.Begin(2);
+  if (!transparent_.empty() && !profile_.Skips(GlProfile::kTransparent)) {
     glDepthMask(GL_FALSE);
     DrawItems(transparent_, opaque_.size(), true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  profile_.End(2);
 
   BuildEffects(view, visible, r);
+  if (profile_.Skips(GlProfile::kEffects)) sprites_.clear();
+  profile_.Begin(3);
   FlushSprites(view.viewProjection, true);
+  profile_.End(3);
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
 }

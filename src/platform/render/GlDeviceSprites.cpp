@@ -51,8 +51,12 @@ void GlDevice::FlushSprites(const Mat4& matrix, bool depthTest) {
   if (bytes > spriteCapacity_) spriteCapacity_ = std::max(bytes, spriteCapacity_ * 2);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sprites_.data());
-  glUseProgram(sprite_.id);
-  glUniformMatrix4fv(sprite_.matrix, 1, GL_FALSE, &matrix[0][0]);
+  // The white texture stands for "no texture": those batches take the plain-colour program.
+  for (GlProgram* p : {&sprite_, &solid_}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->matrix, 1, GL_FALSE, &matrix[0][0]);
+  }
+  const GlProgram* current = &solid_;
   glBindVertexArray(spriteVao_);
   glDisable(GL_CULL_FACE);
   if (depthTest)
@@ -64,6 +68,11 @@ void GlDevice::FlushSprites(const Mat4& matrix, bool depthTest) {
   glBindSampler(0, clampSampler_);
   for (const SpriteBatch& b : spriteBatches_) {
     SetBlend(b.blend);
+    const GlProgram* want = b.texture == whiteTex_ ? &solid_ : &sprite_;
+    if (want != current) {
+      glUseProgram(want->id);
+      current = want;
+    }
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
     ++stats_->drawCalls;
@@ -164,20 +173,20 @@ void GlDevice::BuildEffects(const CameraView& view, const std::vector<int>& visi
 
 void GlDevice::DrawOverlay(std::span<const Draw2DCommand> cmds, Renderer::Impl& r) {
   stats_ = &r.stats;
-  glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, outTarget_);
   glViewport(0, 0, outW_, outH_);
   glDisable(GL_SCISSOR_TEST);
   if (cmds.empty()) return;
   sprites_.clear();
   spriteBatches_.clear();
-  // Plain quads sample the atlas's solid corner so they batch with the text around them.
+  // Plain quads take the plain-colour program (through the white texture): a texture lookup
+  // per pixel would cost more than the extra batches between panels and their text.
   const GLuint atlas = r.text ? AtlasTexture(*r.text) : whiteTex_;
-  const float solid = r.text ? 2.0f / TextEngine::kAtlasSize : 0.5f;
-  const Vec4 solidUv(solid, solid, solid, solid);
+  const Vec4 solidUv(0.5f, 0.5f, 0.5f, 0.5f);
   for (const Draw2DCommand& c : cmds) {
     if (c.kind == Draw2DCommand::Kind::Quad) {
       const Rect& q = c.rect;
-      const GLuint tex = c.texture ? TextureFor(c.texture) : atlas;
+      const GLuint tex = c.texture ? TextureFor(c.texture) : whiteTex_;
       PushQuad(Vec3(q.x, q.y, 0), Vec3(q.x + q.w, q.y, 0), Vec3(q.x + q.w, q.y + q.h, 0),
                Vec3(q.x, q.y + q.h, 0), c.texture ? c.uv : solidUv, c.color, c.color, c.color,
                c.color, tex, BlendMode::Transparent);
@@ -195,7 +204,10 @@ void GlDevice::DrawOverlay(std::span<const Draw2DCommand> cmds, Renderer::Impl& 
   if (r.text) AtlasTexture(*r.text);
   const Mat4 ortho =
       glm::ortho(0.0f, static_cast<float>(outW_), static_cast<float>(outH_), 0.0f, -1.0f, 1.0f);
+  if (profile_.Skips(GlProfile::kOverlay)) sprites_.clear();
+  profile_.Begin(4);
   FlushSprites(ortho, false);
+  profile_.End(4);
   glBindVertexArray(0);
 }
 

@@ -9,10 +9,13 @@ namespace tw {
 
 namespace {
 
-// Diffuse light is worked out per vertex (the game's low-poly faces are flat, so it matches per
-// pixel); the highlight and the shadow are per pixel. Fog uses the distance ahead of the camera,
-// which interpolates exactly across a triangle. Both keep the fragment work small for software
-// rasterisers.
+// Light that does not depend on the pixel is worked out per vertex: the game's low-poly faces
+// are flat, so the diffuse term, the material colour and the vertex colour are constant across
+// a face and their product interpolates to the same value. What is left per pixel is the
+// texture, the shadow, the highlight and the clamp of the fog. Linear fog is linear in the
+// distance ahead of the camera, which interpolates exactly across a triangle, so its factor is
+// interpolated unclamped. Software rasterisers pay for every interpolated value and operation
+// on every pixel, so each variant carries only what its features read.
 const char* const kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -28,27 +31,93 @@ layout(location = 10) in vec3 aNrm2;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUvST;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uAmbient;
 uniform vec3 uLightDir;
+uniform vec3 uLightColor;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
+uniform float uMetallic;
+uniform vec3 uFogParams;
+#ifdef VERTEX_FOG
+uniform vec3 uFogColor;
+#endif
+// Colour before the shadow: ambient (and emission unless a texture comes between) in rgb,
+// the alpha in a.
+out vec4 vShade;
+#if defined(LIT) && defined(SHADOWS)
+out vec3 vDirect;
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#if defined(LIT) && defined(HIGHLIGHT)
+out float vDiffuse;
+#endif
+#ifdef SHADOWS
+// Where the pixel falls in the shadow map (0..1) and its biased depth there: the light's
+// projection is orthographic and the bias follows the diffuse term, so all of it is linear
+// across a triangle.
+out vec3 vShadowCoord;
+#endif
+#ifdef HIGHLIGHT
 out vec3 vWorldPos;
 out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vShadowPos;
-out float vDiffuse;
+#endif
+#if FOG == 1 && !defined(VERTEX_FOG)
+out float vFog;
+#elif FOG > 1
 out float vDepth;
+#endif
+invariant gl_Position;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 wp = model * vec4(aPos, 1.0);
-  vWorldPos = wp.xyz;
+  vec4 base = uColor * aColor;
+  vec3 shade = base.rgb;
+#ifdef LIT
   vec3 n = normalize(mat3(aNrm0, aNrm1, aNrm2) * aNormal);
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  vec3 albedo = base.rgb * (1.0 - 0.6 * uMetallic);
+  vec3 direct = albedo * uLightColor * diffuse;
+  shade = albedo * uAmbient;
+#ifdef SHADOWS
+  vDirect = direct;
+#else
+  shade += direct;
+#endif
+#ifdef HIGHLIGHT
+  vDiffuse = diffuse;
+#endif
+#ifdef HIGHLIGHT
+  vWorldPos = wp.xyz;
   vNormal = n;
-  vDiffuse = max(dot(n, -uLightDir), 0.0);
-  vDepth = dot(wp.xyz - uCameraPos, uCameraForward);
+#endif
+#endif
+#ifndef TEXTURED
+  shade += uEmission;
+#else
   vUv = aUv * uUvST.xy + uUvST.zw;
-  vColor = aColor;
-  vShadowPos = uLightViewProj * wp;
+#endif
+#if defined(LIT) && defined(SHADOWS)
+  vec3 lp = (uLightViewProj * wp).xyz * 0.5 + 0.5;
+  vShadowCoord = vec3(lp.xy, lp.z - (0.0015 + 0.003 * (1.0 - diffuse)));
+#endif
+  float depth = dot(wp.xyz - uCameraPos, uCameraForward);
+#if FOG == 1 && defined(VERTEX_FOG)
+  // Clamped per vertex: used only where every face lies wholly before, within or beyond the
+  // fog's range, so the clamp does not bend the factor inside a face.
+  shade = mix(uFogColor, shade,
+              clamp((uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0));
+#elif FOG == 1
+  // Unclamped, so that it stays linear in the distance even across a triangle that reaches
+  // behind the camera; every pixel drawn is ahead of it.
+  vFog = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 1e-4);
+#elif FOG != 0
+  vDepth = depth;
+#endif
+  vShade = vec4(shade, base.a);
   gl_Position = uViewProj * wp;
 }
 )";
@@ -56,38 +125,52 @@ void main() {
 // Variants are compiled per feature set (see LitVariant): software rasterisers run both sides of
 // every branch, so features a material does not use must not be in its shader at all.
 const char* const kLitFs = R"(
+in vec4 vShade;
+#if defined(LIT) && defined(SHADOWS)
+in vec3 vDirect;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec3 uEmission;
+#endif
+#if defined(LIT) && defined(HIGHLIGHT)
+in float vDiffuse;
+#endif
+#if defined(LIT) && defined(SHADOWS)
+in vec3 vShadowCoord;
+uniform sampler2DShadow uShadowMap;
+#endif
+#ifdef HIGHLIGHT
 in vec3 vWorldPos;
 in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vShadowPos;
-in float vDiffuse;
-in float vDepth;
-layout(location = 0) out vec4 oColor;
-uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform vec3 uAmbient;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uCameraPos;
 uniform float uMetallic;
 uniform float uGloss;
-uniform vec3 uFogColor;
+#endif
+#if FOG == 1 && !defined(VERTEX_FOG)
+in float vFog;
+#elif FOG > 1
+in float vDepth;
 uniform vec3 uFogParams;
+#endif
+#if FOG != 0
+uniform vec3 uFogColor;
+#endif
+layout(location = 0) out vec4 oColor;
 #ifdef FADED
 uniform float uFade;
 // A 4x4 ordered pattern: any fade keeps an even share of the pixels.
 const float kPattern[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
                                      3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
 #endif
-#ifdef SHADOWS
+#if defined(LIT) && defined(SHADOWS)
 float Shadow() {
-  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-  float bias = 0.0015 + 0.003 * (1.0 - vDiffuse);
+  vec3 p = vShadowCoord;
   // One lookup: the map's linear filtering already compares four texels.
-  float s = texture(uShadowMap, vec3(p.xy, p.z - bias));
+  float s = texture(uShadowMap, p);
   // Outside the map: lit.
   vec2 outside = step(vec2(1.0), p.xy) + step(p.xy, vec2(0.0));
   return max(s, min(1.0, outside.x + outside.y + step(1.0, p.z)));
@@ -98,37 +181,39 @@ void main() {
   ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
   if ((kPattern[cell.y * 4 + cell.x] + 0.5) / 16.0 > uFade) discard;
 #endif
-  vec4 base = uColor * vColor;
-#ifdef TEXTURED
-  base *= texture(uTex, vUv);
-#endif
-  vec3 c = base.rgb;
-#ifdef LIT
+  vec3 c = vShade.rgb;
+  float alpha = vShade.a;
+#if defined(LIT) && defined(SHADOWS)
+  float sh = Shadow();
+  c += vDirect * sh;
+#elif defined(LIT) && defined(HIGHLIGHT)
   float sh = 1.0;
-#ifdef SHADOWS
-  sh = Shadow();
 #endif
-  c = base.rgb * (1.0 - 0.6 * uMetallic) * (uAmbient + uLightColor * (vDiffuse * sh));
-#ifdef HIGHLIGHT
+#ifdef TEXTURED
+  vec4 t = texture(uTex, vUv);
+  c = c * t.rgb + uEmission;
+  alpha *= t.a;
+#endif
+#if defined(LIT) && defined(HIGHLIGHT)
   vec3 n = normalize(vNormal);
   vec3 h = normalize(normalize(uCameraPos - vWorldPos) - uLightDir);
   float highlight = pow(max(dot(n, h), 0.0), exp2(10.0 * uGloss + 1.0)) * mix(0.04, 0.9, uMetallic) * uGloss;
   c += uLightColor * (highlight * sh * step(0.0001, vDiffuse));
 #endif
-#endif
-  c += uEmission;
-#if FOG != 0
+#if FOG == 1 && defined(VERTEX_FOG)
+  // Mixed in per vertex.
+#elif FOG == 1
+  c = mix(uFogColor, c, clamp(vFog, 0.0, 1.0));
+#elif FOG != 0
   float d = max(vDepth, 0.0);
-#if FOG == 1
-  float f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-#elif FOG == 2
+#if FOG == 2
   float f = exp(-uFogParams.z * d);
 #else
   float f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
 #endif
   c = mix(uFogColor, c, f);
 #endif
-  oColor = vec4(c, base.a);
+  oColor = vec4(c, alpha);
 }
 )";
 
@@ -202,6 +287,13 @@ in vec4 vColor;
 layout(location = 0) out vec4 oColor;
 uniform sampler2D uTex;
 void main() { oColor = texture(uTex, vUv) * vColor; }
+)";
+
+// Plain-coloured quads (HUD panels, untextured trails): no texture lookup per pixel.
+const char* const kSolidFs = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = vColor; }
 )";
 
 GLuint Compile(GLenum type, const std::string& src, std::string* error) {
@@ -300,7 +392,8 @@ bool GlDevice::BuildPrograms(std::string* error) {
   // The plainest lit variant is built now so a broken driver is found at start-up.
   return LitProgram(kLitVariantLit, error) && Link(depth_, header, kDepthVs, kDepthFs, error) &&
          Link(sky_, header, kSkyVs, kSkyFs, error) &&
-         Link(sprite_, header, kSpriteVs, kSpriteFs, error);
+         Link(sprite_, header, kSpriteVs, kSpriteFs, error) &&
+         Link(solid_, header, kSpriteVs, kSolidFs, error);
 }
 
 GlProgram* GlDevice::LitProgram(int variant, std::string* error) {
@@ -312,6 +405,7 @@ GlProgram* GlDevice::LitProgram(int variant, std::string* error) {
   if (variant & kLitVariantHighlight) header += "#define HIGHLIGHT\n";
   if (variant & kLitVariantShadows) header += "#define SHADOWS\n";
   if (variant & kLitVariantFaded) header += "#define FADED\n";
+  if (variant & kLitVariantVertexFog) header += "#define VERTEX_FOG\n";
   header += fmt::format("#define FOG {}\n", (variant >> kLitVariantFogShift) & 3);
   std::string why;
   if (!Link(p, header, kLitVs, kLitFs, &why)) {

@@ -24,10 +24,10 @@ const QualitySettings& QualityLevelSettings(int level) {
   // rasteriser (two threads, 1280x720, the road benchmark) Low and Medium run well above 60 fps,
   // High (shadows) near 50 and Ultra (4x MSAA) near 15; on any GPU all four are cheap.
   static const QualitySettings table[kQualityLevelCount] = {
-      {"Low", 0.75f, 0, false, 0, 250.0f},
-      {"Medium", 1.0f, 0, false, 0, 400.0f},
-      {"High", 1.0f, 0, true, 1024, 600.0f},
-      {"Ultra", 1.0f, 4, true, 2048, 1000.0f},
+      {"Low", 0.75f, 0, false, 0, 250.0f, 0.02f},
+      {"Medium", 1.0f, 0, false, 0, 400.0f, 0.02f},
+      {"High", 1.0f, 0, true, 1024, 600.0f, 0.001f},
+      {"Ultra", 1.0f, 4, true, 2048, 1000.0f, 0.001f},
   };
   return table[Clamp(level, 0, kQualityLevelCount - 1)];
 }
@@ -126,7 +126,7 @@ std::optional<std::chrono::steady_clock::time_point> Renderer::firstPresented() 
   return impl_->gl ? impl_->gl->FirstPresented() : std::nullopt;
 }
 
-bool Renderer::ReadPixels(PixelImage& out) const { return impl_->gl && impl_->gl->ReadPixels(out); }
+bool Renderer::ReadPixels(PixelImage& out) const { return impl_->ReadPixels(out); }
 
 bool Renderer::Screenshot(const std::string& path) {
   PixelImage img;
@@ -352,7 +352,14 @@ void Renderer::Impl::RenderFrame() {
   stats = FrameStats{};
   overlay.SetSurfaceSize(SurfaceSize());
   Simulate();
+  DrawFrame(overlay.commands());
+  gl->Present();
+  stats.overlayCommands = static_cast<int>(overlay.commands().size());
+  overlay.SwapInto(lastOverlay, lastOverlayCount);
+  SendInvisibility();
+}
 
+void Renderer::Impl::DrawFrame(std::span<const Draw2DCommand> overlayCommands) {
   entries.resize(renderables.size());
   for (size_t i = 0; i < renderables.size(); ++i) {
     Renderable* r = renderables[i];
@@ -367,8 +374,17 @@ void Renderer::Impl::RenderFrame() {
   SortCameras();
 
   const QualitySettings& q = QualityLevelSettings(quality);
-  const SceneLighting lighting = gl ? GatherLighting() : SceneLighting{};
-  if (gl) gl->BeginFrame(q);
+  const SceneLighting lighting = GatherLighting();
+  // A first camera that draws the sky over the whole surface leaves no pixel of the colour
+  // clear showing (a software rasteriser pays for every cleared pixel).
+  bool skyCovers = false;
+  if (!sortedCameras.empty() && lighting.hasSettings &&
+      sortedCameras.front()->clearFlags == CameraClear::Sky) {
+    const Rect vp = sortedCameras.front()->pixelRect();
+    const Vec2 size = SurfaceSize();
+    skyCovers = vp.x <= 0 && vp.y <= 0 && vp.x + vp.w >= size.x && vp.y + vp.h >= size.y;
+  }
+  gl->BeginFrame(q, !skyCovers);
   for (Camera* cam : sortedCameras) {
     CameraView view = MakeView(*cam);
     if (view.viewport.w <= 0 || view.viewport.h <= 0) continue;
@@ -386,16 +402,25 @@ void Renderer::Impl::RenderFrame() {
       visible.push_back(static_cast<int>(i));
     }
     stats.objectsDrawn += static_cast<int>(visible.size());
-    if (gl) gl->DrawCamera(view, lighting, visible, *this);
+    gl->DrawCamera(view, lighting, visible, *this);
   }
-  if (gl) {
-    gl->EndScene();
-    gl->DrawOverlay(overlay.commands(), *this);
-    gl->Present();
-  }
-  stats.overlayCommands = static_cast<int>(overlay.commands().size());
-  overlay.SwapInto(lastOverlay, lastOverlayCount);
-  SendInvisibility();
+  gl->EndScene();
+  gl->DrawOverlay(overlayCommands, *this);
+}
+
+bool Renderer::Impl::ReadPixels(PixelImage& out) {
+  if (!gl) return false;
+  if (!gl->DrawsToWindow()) return gl->ReadPixels(out);
+  // The window's frame is gone once shown: the same frame (effects are not advanced twice in
+  // one World frame) is drawn again into a readable target, the overlay from its record.
+  // Visibility notices are not sent again: the next frame compares with the shown one.
+  const FrameStats kept = stats;
+  gl->SetCapture(true);
+  DrawFrame({lastOverlay.data(), lastOverlayCount});
+  const bool ok = gl->ReadPixels(out);
+  gl->SetCapture(false);
+  stats = kept;
+  return ok;
 }
 
 void Renderer::Impl::SendInvisibility() {

@@ -54,6 +54,9 @@ struct QualitySettings {
   bool shadows;        // directional shadow map
   int shadowMapSize;   // texels per side
   float drawDistance;  // scene units beyond which nothing is drawn (cameras' far plane caps it too)
+  // Highlights whose brightest point adds less than this share of the light are left out
+  // (so matte surfaces skip the per-pixel highlight work).
+  float highlightFloor;
 };
 // Levels 0 Low, 1 Medium, 2 High, 3 Ultra.
 inline constexpr int kQualityLevelCount = 4;

@@ -18,6 +18,7 @@ enum class CanvasScaleMode {
 
 class Canvas : public UiBehaviour {
  public:
+  Canvas() { asCanvas_ = this; }
   CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
   Vec2 referenceResolution{1280, 720};  // pixels the layout was authored for
   // 0 matches the width, 1 the height, between: a logarithmic blend of the two.
@@ -53,7 +54,7 @@ class UiCanvases {
 // transparent to pointers. Nested groups multiply unless `ignoreParentGroups`.
 class CanvasGroup : public UiBehaviour {
  public:
-  CanvasGroup* AsGroup() final { return this; }
+  CanvasGroup() { asGroup_ = this; }
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;

@@ -16,7 +16,7 @@ class Text;
 
 class Dropdown : public Selectable {
  public:
-  Dropdown* AsDropdown() final { return this; }
+  Dropdown() { asDropdown_ = this; }
   std::vector<std::string> options;
   int value = 0;          // index into options
   Ref<Text> captionText;  // shows options[value]

@@ -9,7 +9,6 @@ namespace tw {
 
 class Graphic : public UiBehaviour {
  public:
-  Graphic* AsGraphic() final { return this; }
   Color color = Color::White();
   // Hit by pointers (and so blocks them from the world).
   bool raycastTarget = true;
@@ -19,7 +18,7 @@ class Graphic : public UiBehaviour {
   void SetTint(const Color& c) { tint_ = c; }
 
  protected:
-  Graphic() = default;
+  Graphic() { asGraphic_ = this; }
 
  private:
   Color tint_ = Color::White();

@@ -26,9 +26,17 @@ void Selectable::OnPointerUp(const UiPointerEvent& e) { std::erase(pressedBy_, e
 
 void Selectable::OnDisabled() { pressedBy_.clear(); }
 
+Image* Selectable::OwnImage() {
+  // The first Image of the object stays the first until it is destroyed: remembered, so that
+  // the layout does not search the object every frame.
+  if (Image* i = ownImage_.get(); i && !i->destroyPending()) return i;
+  ownImage_ = gameObject()->GetComponent<Image>();
+  return ownImage_.get();
+}
+
 void Selectable::OnUiLayout(UiSystem&) {
   Image* target = targetGraphic.get();
-  if (!target) target = gameObject()->GetComponent<Image>();
+  if (!target) target = OwnImage();
   if (!target) return;
   const Color& c = !IsInteractable() ? disabledColor : isPressed() ? pressedColor : normalColor;
   target->SetTint(c);

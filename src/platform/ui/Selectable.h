@@ -37,7 +37,9 @@ class Selectable : public UiBehaviour, public UiPointerHandler {
   bool WasPressedBy(int pointerId) const;
 
  private:
+  Image* OwnImage();
   std::vector<int> pressedBy_;
+  Ref<Image> ownImage_;
 };
 
 }  // namespace tw

@@ -8,6 +8,7 @@ namespace tw {
 
 class UiSystem;
 class UiRect;
+class Canvas;
 class CanvasGroup;
 class Dropdown;
 class Graphic;
@@ -16,15 +17,22 @@ class UiBehaviour : public Component {
  public:
   virtual void OnUiLayout(UiSystem&) {}
 
-  // What the layout pass needs to know of an element, without a dynamic_cast.
+  // What the layout pass needs to know of an element, without a dynamic_cast or a virtual
+  // call (the walk asks for every element every frame): each kind's constructor sets its own.
   UiBehaviour* AsUiBehaviour() final { return this; }
-  virtual UiRect* AsRect() { return nullptr; }
-  virtual CanvasGroup* AsGroup() { return nullptr; }
-  virtual Dropdown* AsDropdown() { return nullptr; }
-  virtual Graphic* AsGraphic() { return nullptr; }
+  UiRect* AsRect() const { return asRect_; }
+  Canvas* AsCanvas() const { return asCanvas_; }
+  CanvasGroup* AsGroup() const { return asGroup_; }
+  Dropdown* AsDropdown() const { return asDropdown_; }
+  Graphic* AsGraphic() const { return asGraphic_; }
 
  protected:
   UiBehaviour() = default;
+  UiRect* asRect_ = nullptr;
+  Canvas* asCanvas_ = nullptr;
+  CanvasGroup* asGroup_ = nullptr;
+  Dropdown* asDropdown_ = nullptr;
+  Graphic* asGraphic_ = nullptr;
 };
 
 }  // namespace tw

@@ -14,7 +14,7 @@ namespace tw {
 // scale (x, y) scales the element and its children about the pivot. Rotation is ignored.
 class UiRect : public UiBehaviour {
  public:
-  UiRect* AsRect() final { return this; }
+  UiRect() { asRect_ = this; }
   Vec2 anchorMin{0.5f, 0.5f};  // 0..1 of the parent's size
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};       // 0..1 of the own size

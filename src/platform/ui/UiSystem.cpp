@@ -64,6 +64,15 @@ bool UiSystem::GroupsAllowInteraction(const GameObject* o) {
 // ---------------------------------------------------------------------------------------------
 // Layout
 
+// Whether an object above this one holds a canvas (any, enabled or not, as long as it is not
+// being destroyed).
+static bool HasCanvasAbove(const GameObject& o) {
+  for (Transform* t = o.transform().parent(); t; t = t->parent())
+    for (auto& c : t->gameObject()->components())
+      if (UiBehaviour* b = c->AsUiBehaviour(); b && b->AsCanvas() && !c->destroyPending()) return true;
+  return false;
+}
+
 void UiSystem::Layout() {
   items_.clear();
   sorted_.clear();
@@ -72,14 +81,18 @@ void UiSystem::Layout() {
     Canvas* c = r.get();
     if (!c->isActiveAndEnabled()) continue;
     // A canvas inside another canvas is laid out as part of it.
-    Transform* parent = c->transform().parent();
-    if (parent && parent->gameObject()->GetComponentInParent<Canvas>()) continue;
+    if (HasCanvasAbove(*c->gameObject())) continue;
     sorted_.push_back(c);
   }
-  std::stable_sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
+  // Insertion sort: in place (a stable sort would take a buffer every frame) and there are
+  // only a few canvases.
+  auto before = [](const Canvas* a, const Canvas* b) {
     if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
     return a->creationOrder() < b->creationOrder();
-  });
+  };
+  for (size_t i = 1; i < sorted_.size(); ++i)
+    for (size_t j = i; j > 0 && before(sorted_[j], sorted_[j - 1]); --j)
+      std::swap(sorted_[j], sorted_[j - 1]);
   const Vec2 screen = screenSize();
   screenHeight_ = screen.y;
   for (Canvas* c : sorted_) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,22 @@ TEST_F(LifecycleTest, QuitHooksRunOnShutdown) {
   world.Shutdown();
   ASSERT_FALSE(g_log.empty());
   EXPECT_EQ(g_log.front(), "p:quit");
+}
+
+TEST_F(LifecycleTest, ShutdownOfAnOlderWorldLeavesTheNewerOneCurrent) {
+  // As a restarted game does: the new World is made before the old one shuts down and goes.
+  world.CreateObject("A")->AddComponent<Probe>();
+  {
+    auto newer = std::make_unique<World>();
+    EXPECT_EQ(World::Current(), newer.get());
+    g_log.clear();
+    world.Shutdown();
+    EXPECT_EQ(World::Current(), newer.get());
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.front(), "p:quit");
+  }
+  // The newer one gone, the one made before it is current again.
+  EXPECT_EQ(World::Current(), &world);
 }
 
 TEST_F(LifecycleTest, SceneOutsideBuildListLeavesCurrentSceneAlone) {

@@ -31,12 +31,17 @@ class GlBackend {
   virtual void SetFullscreen(bool on) = 0;
   virtual bool IsFullscreen() const = 0;
 
-  virtual void BeginFrame(const QualitySettings& q) = 0;
+  // `clearColor` false when the first camera paints every pixel itself (a full-screen sky).
+  virtual void BeginFrame(const QualitySettings& q, bool clearColor) = 0;
   virtual void DrawCamera(const CameraView& view, const SceneLighting& lighting,
                           const std::vector<int>& visible, Renderer::Impl& r) = 0;
   virtual void EndScene() = 0;
   virtual void DrawOverlay(std::span<const Draw2DCommand> cmds, Renderer::Impl& r) = 0;
   virtual void Present() = 0;
+  // True when frames go straight into the window: what was shown cannot be read back after
+  // the swap, so reading it means drawing it again with capture on (into a readable target).
+  virtual bool DrawsToWindow() const = 0;
+  virtual void SetCapture(bool on) = 0;
   // When the window first showed something; none for offscreen surfaces.
   virtual std::optional<std::chrono::steady_clock::time_point> FirstPresented() const = 0;
   virtual bool ReadPixels(PixelImage& out) = 0;

@@ -43,10 +43,46 @@ struct SpriteVertex {
   unsigned char color[4];
 };
 
-// Feature bits of the lit shader's variants (fog takes two bits from the shift).
+// Feature bits of the lit shader's variants (fog takes two bits from the shift). Vertex fog
+// mixes linear fog into the colour per vertex, for boxes where that is exact (see CollectItems);
+// it applies only where nothing per pixel (a texture, a shadow, a highlight) comes before the
+// fog.
 inline constexpr int kLitVariantLit = 1, kLitVariantTextured = 2, kLitVariantHighlight = 4,
-                     kLitVariantShadows = 8, kLitVariantFogShift = 4, kLitVariantFaded = 64;
-inline constexpr int kLitVariantCount = 128;
+                     kLitVariantShadows = 8, kLitVariantFogShift = 4, kLitVariantFaded = 64,
+                     kLitVariantVertexFog = 128;
+inline constexpr int kLitVariantCount = 256;
+
+// Developer switches for working out what a frame costs, read once from the environment:
+// TW_RENDER_PROFILE="skip=sky,overlay pixels" leaves the named parts out (opaque, sky,
+// transparent, effects, overlay, shadows, highlight, fog) and, with "pixels", logs every 300
+// frames how many pixels each pass wrote per frame, as a share of the screen (the shadow map's
+// texels too), with the draw calls and triangles of a frame.
+struct GlProfile {
+  enum Part : unsigned {
+    kOpaque = 1, kSky = 2, kTransparent = 4, kEffects = 8, kOverlay = 16, kShadows = 32,
+    kHighlight = 64, kFog = 128,
+  };
+  static constexpr int kCounted = 6;  // opaque, sky, transparent, effects, overlay, shadow map
+  unsigned skip = 0;
+  bool pixels = false;
+  GLuint queries[kCounted] = {};
+  double written[kCounted] = {};
+  double screens = 0, drawCalls = 0, triangles = 0;
+  int frames = 0;
+  static GlProfile FromEnvironment();
+  bool Skips(Part p) const { return (skip & p) != 0; }
+  void Begin(int pass) const {
+    if (pixels) glBeginQuery(GL_SAMPLES_PASSED, queries[pass]);
+  }
+  void End(int pass) {
+    if (!pixels) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint n = 0;
+    glGetQueryObjectuiv(queries[pass], GL_QUERY_RESULT, &n);
+    written[pass] += n;
+  }
+  void EndFrame(int w, int h, const FrameStats* stats);
+};
 
 class GlDevice final : public GlBackend {
  public:
@@ -63,12 +99,14 @@ class GlDevice final : public GlBackend {
   void SetFullscreen(bool on) override;
   bool IsFullscreen() const override;
 
-  void BeginFrame(const QualitySettings& q) override;
+  void BeginFrame(const QualitySettings& q, bool clearColor) override;
   void DrawCamera(const CameraView& view, const SceneLighting& lighting,
                   const std::vector<int>& visible, Renderer::Impl& r) override;
   void EndScene() override;
   void DrawOverlay(std::span<const Draw2DCommand> cmds, Renderer::Impl& r) override;
   void Present() override;
+  bool DrawsToWindow() const override { return windowDirect_; }
+  void SetCapture(bool on) override;
   std::optional<std::chrono::steady_clock::time_point> FirstPresented() const override {
     return firstPresented_;
   }
@@ -81,6 +119,7 @@ class GlDevice final : public GlBackend {
     unsigned revision = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vertexCount = 0;
+    unsigned long serial = 0;  // the mesh's (see Object::serial)
   };
   struct GpuTexture {
     std::weak_ptr<Object*> token;
@@ -88,14 +127,25 @@ class GlDevice final : public GlBackend {
     GLuint id = 0;
   };
   struct DrawItem {
+    int sizeClass;    // opaque items draw small to large (see CollectItems)
+    int band;         // then near to far
+    float nearness;   // distance from the camera to the renderer's bounds
     int variant;
     const Material* material;
     GpuMesh* mesh;
+    unsigned long materialSerial;  // the order among materials and meshes: the same every run
+    unsigned long meshSerial;
     uint32_t firstIndex, indexCount;
     int entry;
     bool castShadows;
     float depth;
     float fade;  // the renderer's fade, below 1 only in the faded variant
+  };
+  // A stretch of opaque items that share state, placed as one in the draw order.
+  struct Run {
+    int sizeClass, band;
+    float nearest;
+    size_t begin, end;
   };
   struct SpriteBatch {
     GLuint texture;
@@ -126,7 +176,11 @@ class GlDevice final : public GlBackend {
   void UploadInstances(Renderer::Impl& r);
   void BindInstanceAttribs(size_t firstInstance);
   void DrawSky(const CameraView& view, const SceneLighting& lighting, bool afterGeometry);
-  Mat4 ShadowPass(const CameraView& view, const SceneLighting& lighting);
+  // The light's view and projection onto the shadow map, which covers a square ahead of the
+  // camera; whether a box may lie in that square (passLightVP_ set).
+  Mat4 LightViewProjection(const CameraView& view, const SceneLighting& lighting) const;
+  bool InShadowMap(const Bounds& b) const;
+  void ShadowPass(const Mat4& lightVP);
   void DrawItems(const std::vector<DrawItem>& items, size_t firstInstanceBase, bool transparent);
   void ApplyMaterial(const Material& m);
   void SweepCaches();
@@ -152,7 +206,11 @@ class GlDevice final : public GlBackend {
   bool vsync_ = true;
   std::optional<std::chrono::steady_clock::time_point> firstPresented_;
 
-  // Render targets.
+  // Render targets. The output is the window's own framebuffer when it has a depth buffer
+  // (nothing to copy at present), else (offscreen, or capturing a window's frame) outFbo_.
+  bool windowDirect_ = false;
+  bool capturing_ = false;
+  GLuint outTarget_ = 0;
   int outW_ = 0, outH_ = 0, sceneW_ = 0, sceneH_ = 0, samples_ = 0, maxSamples_ = 0;
   float scale_ = 1;
   GLuint outFbo_ = 0, outColor_ = 0, outDepth_ = 0;
@@ -165,12 +223,14 @@ class GlDevice final : public GlBackend {
   QualitySettings quality_{};
 
   // Programs and shared objects.
-  GlProgram depth_, sky_, sprite_;
+  GlProgram depth_, sky_, sprite_, solid_;
   GlProgram litVariants_[kLitVariantCount];
   GlProgram* lit_ = nullptr;  // the variant in use
   int litVariant_ = -1;
   unsigned passStamp_ = 0;
-  int frameVariantBits_ = 0;  // shadows and fog of the current pass
+  int frameVariantBits_ = 0;  // fog of the current pass
+  bool passLinearFog_ = false;
+  float passFogStart_ = 0, passFogEnd_ = 0;
   const CameraView* passView_ = nullptr;
   const SceneLighting* passLighting_ = nullptr;
   Mat4 passLightVP_{1};
@@ -188,13 +248,15 @@ class GlDevice final : public GlBackend {
   long frame_ = 0;
 
   // Per-camera scratch, kept between frames.
-  std::vector<DrawItem> opaque_, transparent_;
+  std::vector<DrawItem> opaque_, transparent_, ordered_;
+  std::vector<Run> runs_;
   std::vector<float> instanceData_;
   std::vector<SpriteVertex> sprites_;
   std::vector<SpriteBatch> spriteBatches_;
   std::vector<TextEngine::Placed> placed_;
   std::vector<TextRun> runScratch_;
   FrameStats* stats_ = nullptr;
+  GlProfile profile_;
   const Material* boundMaterial_ = nullptr;
   unsigned boundMaterialRevision_ = 0;
   bool shadowActive_ = false;

@@ -85,6 +85,9 @@ struct Renderer::Impl {
 
   Vec2 SurfaceSize() const;
   void RenderFrame();
+  // Culls and draws every camera and then the overlay (no present, no notices).
+  void DrawFrame(std::span<const Draw2DCommand> overlayCommands);
+  bool ReadPixels(PixelImage& out);
   void Simulate();
   void LayoutText(TextMesh& t);
   SceneLighting GatherLighting() const;
