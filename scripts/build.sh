@@ -6,12 +6,12 @@ dir="${TW_BUILD_DIR:-build}"
 type="${TW_BUILD_TYPE:-RelWithDebInfo}"
 extra=()
 if [ "${TW_SANITIZE:-0}" = "1" ]; then extra+=(-DTW_SANITIZE=ON); fi
-# Unity builds (eight sources a compiler run) take well under half the compile time of a whole
-# build; TW_UNITY=0 compiles file by file, which suits editing one file again and again.
-if [ "${TW_UNITY:-1}" = "1" ]; then
-  extra+=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
+# Sources are compiled eight to a compiler run, which takes well under half the time of a whole
+# build; TW_BATCH=0 compiles them one by one, which suits editing one file again and again.
+if [ "${TW_BATCH:-1}" = "1" ]; then
+  extra+=(-DTW_BATCH_SOURCES=ON)
 else
-  extra+=(-DCMAKE_UNITY_BUILD=OFF)
+  extra+=(-DTW_BATCH_SOURCES=OFF)
 fi
 echo "build: configuring $dir ($type${TW_SANITIZE:+, sanitizers})"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${extra[@]}" > "$dir.configure.log" 2>&1 \

@@ -16,10 +16,10 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}"
 start=$(date +%s)
 echo "fuzz: configuring $dir (clang-14, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)"
 mkdir -p "$dir"
-unity=OFF
-[ "${TW_UNITY:-1}" = "1" ] && unity=ON
+batch=OFF
+[ "${TW_BATCH:-1}" = "1" ] && batch=ON
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DTW_FUZZ=ON \
-  -DCMAKE_UNITY_BUILD=$unity -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+  -DTW_BATCH_SOURCES=$batch -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
 echo "fuzz: building the targets with $(nproc) jobs"
 cmake --build "$dir" --target fuzz_all -j "$(nproc)" > "$dir.build.log" 2>&1 || { tail -40 "$dir.build.log"; exit 1; }
 built=$(date +%s)
