@@ -6,34 +6,13 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/TrailRenderer.h"
 #include "race/AICar.h"
+#include "vehicle/GearLadders.h"
 
 namespace {
 
-// Gear ladders: divisors of maxSpeed. Gear 1 is below M / L[0]; gear n's band lies strictly
-// between M / L[n - 2] and M / L[n - 1]; the last value is the top (M / 9.9).
-constexpr float kLadder[3][5] = {
-    {18.0f, 10.9f, 9.9f},
-    {23.4f, 14.5f, 11.2f, 9.9f},
-    {27.0f, 16.8f, 12.5f, 10.3f, 9.9f},
-};
-// Coasting with four gears, gear 2 ends at M / 16.5: between it and M / 14.5 the gear holds.
-constexpr float kCoastingGear2Top4 = 16.5f;
-
-// Speed-factor increment per accelerating step: af / K + c, [gears - 3][gear - 1].
-struct Increment {
-  float K, c;
-};
-constexpr Increment kIncrement[3][5] = {
-    {{9500, 0.0025f}, {15000, 0.002f}, {35000, 0.0017f}},
-    {{9500, 0.0034f}, {18000, 0.0026f}, {30000, 0.0016f}, {40000, 0.0005f}},
-    {{8000, 0.0012f}, {10000, 0.001f}, {24000, 0.0008f}, {28000, 0.0006f}, {30000, 0.0002f}},
-};
-
-int GearCount(float maxGear) {
-  for (int n = 3; n <= 5; ++n)
-    if (maxGear == static_cast<float>(n)) return n;
-  return 0;
-}
+using gears::GearCount;
+using gears::Increment;
+using gears::kIncrement;
 
 void SetSkidMark(tw::GameObject* mark) {
   if (!mark) return;
@@ -47,13 +26,7 @@ void SetSkidMark(tw::GameObject* mark) {
 
 int AICar::GearBand(int gears, float s, float m, bool coasting) {
   if (gears < 3 || gears > 5) return 0;
-  const float* L = kLadder[gears - 3];
-  if (s < m / L[0]) return 1;
-  for (int n = 2; n <= gears; ++n) {
-    const float top = (coasting && gears == 4 && n == 2) ? kCoastingGear2Top4 : L[n - 1];
-    if (s > m / L[n - 2] && s < m / top) return n;
-  }
-  return 0;
+  return gears::GearBand(gears, s, m, coasting);
 }
 
 float AICar::GearIncrement(int gears, int gear, float af) {
