@@ -10,7 +10,8 @@ scripts/build.sh
 echo "test: running the suite"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 if [ "${TW_SKIP_SANITIZERS:-0}" != "1" ]; then
-  TW_BUILD_DIR=build-asan TW_SANITIZE=1 TW_BUILD_TYPE=Debug scripts/build.sh
+  # Benchmarks mean nothing instrumented; the normal build keeps them compiling.
+  TW_BUILD_DIR=build-asan TW_SANITIZE=1 TW_BUILD_TYPE=Debug TW_BUILD_BENCH=0 scripts/build.sh
   echo "test: running the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
   # Mesa's drivers leak a few hundred bytes at exit; leaks of our own code are caught by the
   # non-GL tests, which run with leak detection on.
