@@ -6,7 +6,7 @@ dir="${TW_BUILD_DIR:-build}"
 type="${TW_BUILD_TYPE:-RelWithDebInfo}"
 extra=()
 if [ "${TW_SANITIZE:-0}" = "1" ]; then extra+=(-DTW_SANITIZE=ON); fi
-if [ "${TW_BUILD_BENCH:-1}" = "0" ]; then extra+=(-DTW_BUILD_BENCH=OFF); fi
+if [ "${TW_BUILD_BENCH:-1}" = "0" ]; then extra+=(-DTW_BUILD_BENCH=OFF); else extra+=(-DTW_BUILD_BENCH=ON); fi
 # Sources are compiled eight to a compiler run, which takes well under half the time of a whole
 # build; TW_BATCH=0 compiles them one by one, which suits editing one file again and again.
 if [ "${TW_BATCH:-1}" = "1" ]; then
