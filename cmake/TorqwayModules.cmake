@@ -1,5 +1,5 @@
 # The sources a library or test program compiles: its own files, or, with TW_BATCH_SOURCES,
-# generated files that each include eight of them, which takes well under half the compile time
+# generated files that each include TW_BATCH_SIZE (8) of them, which takes well under half the time
 # of a whole build (the headers are read once per batch). A batch file is rewritten only when its
 # list changes, so editing a source rebuilds its batch and nothing else.
 function(tw_batch_sources name out)
@@ -15,7 +15,7 @@ function(tw_batch_sources name out)
   foreach(src ${srcs})
     string(APPEND body "#include \"${src}\"\n")
     math(EXPR count "${count} + 1")
-    if(count EQUAL 8)
+    if(count EQUAL TW_BATCH_SIZE)
       set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_${index}.cpp)
       file(CONFIGURE OUTPUT ${file} CONTENT "${body}" @ONLY)
       list(APPEND batches ${file})
