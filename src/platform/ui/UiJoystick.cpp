@@ -11,10 +11,6 @@
 
 namespace tw {
 
-namespace {
-constexpr int kNoPointer = -2;
-}
-
 void UiJoystick::MoveTo(Vec2 pixel) {
   UiRect* own = gameObject()->GetComponent<UiRect>();
   if (!own || own->pixelsPerUnit() <= 0) return;

@@ -31,7 +31,7 @@ class UiJoystick : public UiBehaviour, public UiPointerHandler {
  private:
   void MoveTo(Vec2 pixel);
   void Publish();
-  int pointer_ = -2;  // the pointer holding the knob; -2 none
+  int pointer_ = kNoPointer;  // the pointer holding the knob
   Vec2 value_{0, 0};
 };
 

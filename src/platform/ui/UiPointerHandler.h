@@ -6,6 +6,9 @@
 
 namespace tw {
 
+// The pointer id of a control that no pointer holds.
+inline constexpr int kNoPointer = -2;
+
 struct UiPointerEvent {
   int pointerId = -1;        // -1 the mouse, else a touch's fingerId
   Vec2 position{0, 0};       // pixels, top-left origin

@@ -12,7 +12,6 @@
 namespace tw {
 
 namespace {
-constexpr int kNoPointer = -2;
 constexpr float kDeadPixels = 4;  // too near the centre for a meaningful angle
 }  // namespace
 

@@ -37,7 +37,7 @@ class UiSteeringWheel : public UiBehaviour, public UiPointerHandler {
  private:
   bool Centre(Vec2& centre, float& ppu) const;
   void PlaceKnob();
-  int pointer_ = -2;
+  int pointer_ = kNoPointer;
   float angle_ = 0;
   float lastPointerAngle_ = 0;
 };
