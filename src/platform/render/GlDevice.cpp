@@ -286,7 +286,7 @@ GlDevice::~GlDevice() {
     glDeleteSamplers(2, samplers);
     GLuint vaos[] = {emptyVao_, spriteVao_};
     glDeleteVertexArrays(2, vaos);
-    for (GlProgram* p : {&depth_, &sky_, &sprite_, &solid_})
+    for (GlProgram* p : {&depth_, &sky_, &sprite_, &solid_, &upscale_})
       if (p->id) glDeleteProgram(p->id);
     for (GlProgram& p : litVariants_)
       if (p.id) glDeleteProgram(p.id);
@@ -434,8 +434,8 @@ void GlDevice::EnsureTargets(const QualitySettings& q) {
   if (useSceneFbo_) {
     const bool scaled = sw != w || sh != h;
     sceneDepth_ = MakeRenderbuffer(GL_DEPTH_COMPONENT24, samples, sw, sh);
-    // A scaled image reaches the output through a textured draw (a scaling blit is slow on
-    // software rasterisers); a multisampled one is resolved at its own size first, into a
+    // A scaled image reaches the output through a textured draw (a scaling blit measures
+    // slower on software rasterisers, nearest or linear); a multisampled one is resolved at its own size first, into a
     // texture too when the output is the window (whose format may not match).
     if (samples == 0) {
       scaledTex_ = MakeColorTexture(sw, sh);
@@ -482,28 +482,22 @@ void GlDevice::EndScene() {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, outTarget_);
   if (scaledTex_) {
+    // One triangle over the output fetching each pixel's texel unfiltered: the same picture
+    // as a nearest-filtered quad, but cheaper per pixel on a software rasteriser (the pass
+    // costs about what the smaller image saves otherwise).
     glViewport(0, 0, outW_, outH_);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(sprite_.id);
-    const Mat4 identity(1);
-    glUniformMatrix4fv(sprite_.matrix, 1, GL_FALSE, &identity[0][0]);
+    glUseProgram(upscale_.id);
+    glUniform4f(upscale_.uvST, static_cast<float>(sceneW_) / static_cast<float>(outW_),
+                static_cast<float>(sceneH_) / static_cast<float>(outH_), 0, 0);
     glBindSampler(0, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scaledTex_);
-    const SpriteVertex quad[6] = {
-        {{-1, -1, 0}, {0, 0}, {255, 255, 255, 255}}, {{1, -1, 0}, {1, 0}, {255, 255, 255, 255}},
-        {{1, 1, 0}, {1, 1}, {255, 255, 255, 255}},   {{-1, -1, 0}, {0, 0}, {255, 255, 255, 255}},
-        {{1, 1, 0}, {1, 1}, {255, 255, 255, 255}},   {{-1, 1, 0}, {0, 1}, {255, 255, 255, 255}}};
-    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-    spriteCapacity_ = std::max(spriteCapacity_, sizeof quad);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
-    glBindVertexArray(spriteVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
   }

@@ -289,6 +289,21 @@ uniform sampler2D uTex;
 void main() { oColor = texture(uTex, vUv) * vColor; }
 )";
 
+// The scaled 3D image onto the output: one triangle over the whole output, each pixel
+// fetching its texel directly (no filtering, as cheap per pixel as a texture read gets).
+const char* const kUpscaleVs = R"(
+void main() {
+  gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID >> 1) * 4 - 1), 0.0, 1.0);
+}
+)";
+
+const char* const kUpscaleFs = R"(
+uniform sampler2D uTex;
+uniform vec4 uUvST;
+layout(location = 0) out vec4 oColor;
+void main() { oColor = texelFetch(uTex, ivec2(gl_FragCoord.xy * uUvST.xy), 0); }
+)";
+
 // Plain-coloured quads (HUD panels, untextured trails): no texture lookup per pixel.
 const char* const kSolidFs = R"(
 in vec4 vColor;
@@ -393,7 +408,8 @@ bool GlDevice::BuildPrograms(std::string* error) {
   return LitProgram(kLitVariantLit, error) && Link(depth_, header, kDepthVs, kDepthFs, error) &&
          Link(sky_, header, kSkyVs, kSkyFs, error) &&
          Link(sprite_, header, kSpriteVs, kSpriteFs, error) &&
-         Link(solid_, header, kSpriteVs, kSolidFs, error);
+         Link(solid_, header, kSpriteVs, kSolidFs, error) &&
+         Link(upscale_, header, kUpscaleVs, kUpscaleFs, error);
 }
 
 GlProgram* GlDevice::LitProgram(int variant, std::string* error) {

@@ -223,7 +223,7 @@ class GlDevice final : public GlBackend {
   QualitySettings quality_{};
 
   // Programs and shared objects.
-  GlProgram depth_, sky_, sprite_, solid_;
+  GlProgram depth_, sky_, sprite_, solid_, upscale_;
   GlProgram litVariants_[kLitVariantCount];
   GlProgram* lit_ = nullptr;  // the variant in use
   int litVariant_ = -1;
