@@ -64,10 +64,10 @@ function(tw_tests name)
   tw_batch_sources(${name} srcs ${srcs})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} tw_testsupport GTest::gtest GTest::gtest_main)
-  # Test code needs neither optimisation nor debug information (a failure names its file and
-  # line itself); the game's libraries keep theirs, in the sanitizer build too. The headers every
-  # test file reads are compiled once per program.
-  target_compile_options(${name} PRIVATE -O0 -g0)
+  # Test code needs little optimisation (unoptimised, the instrumented suite runs half as fast
+  # again) and no debug information (a failure names its file and line itself); the game's
+  # libraries keep theirs. The headers every test file reads are compiled once per program.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1> -g0)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <functional> <map> <memory> <string>
     <vector> "${CMAKE_SOURCE_DIR}/src/platform/core/World.h")
   target_compile_definitions(${name} PRIVATE
