@@ -8,6 +8,7 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Text.h"
+#include "shared/ClassWideState.h"
 #include "shared/CarControllerState.h"
 #include "shared/GamePlayControllerState.h"
 #include "state/Cash.h"
@@ -150,15 +151,7 @@ void UiGamePlay::ChangeDistanceText(float newValue) {
 }
 
 void UiGamePlay::ShowButtons() {
-  shared::GamePlayController.checkpointOffset = 0;
-  shared::GamePlayController.checkpointsCash = 0;
-  shared::GamePlayController.checkpointsCount = 0;
-  shared::GamePlayController.distTraveled = 0;
-  shared::GamePlayController.distanceCash = 0;
-  shared::GamePlayController.highSpeedCash = 0;
-  shared::GamePlayController.overtakesCash = 0;
-  shared::CarController.distanceToZeroOnZ = 0;
-  shared::CarController.thisPosition = tw::Vec3(0, 0, 0);
+  shared::ClearTalliedRunTotals();
   if (SoundController* s = SoundController::Static) s->PlaySlider();
   if (originalPositions.size() < 3) originalPositions.resize(3, tw::Vec3(0, 0, 0));
   if (tw::GameObject* replay = Ui.Buttons.Replay.get())

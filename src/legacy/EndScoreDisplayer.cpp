@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/TextMesh.h"
 #include "platform/tween/Tweens.h"
+#include "shared/ClassWideState.h"
 #include "shared/CarControllerState.h"
 #include "shared/GamePlayControllerState.h"
 #include "shared/TotalCoinsState.h"
@@ -151,15 +152,7 @@ void EndScoreDisplayer::changeDistanceText(float newValue) {
 }
 
 void EndScoreDisplayer::showButtons() {
-  shared::GamePlayController.checkpointOffset = 0;
-  shared::GamePlayController.checkpointsCash = 0;
-  shared::GamePlayController.checkpointsCount = 0;
-  shared::GamePlayController.distTraveled = 0;
-  shared::GamePlayController.distanceCash = 0;
-  shared::GamePlayController.highSpeedCash = 0;
-  shared::GamePlayController.overtakesCash = 0;
-  shared::CarController.distanceToZeroOnZ = 0;
-  shared::CarController.thisPosition = tw::Vec3(0, 0, 0);
+  shared::ClearTalliedRunTotals();
   if (SoundController* s = SoundController::Static) s->PlaySlider();
   if (originalPositions.size() < 2) originalPositions.resize(2, tw::Vec3(0, 0, 0));
   if (tw::GameObject* b = playAgainButton.get())

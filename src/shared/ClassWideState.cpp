@@ -28,4 +28,16 @@ void ResetClassWideState() {
   FinishRace = FinishRaceState{};
 }
 
+void ClearTalliedRunTotals() {
+  GamePlayController.checkpointOffset = 0;
+  GamePlayController.checkpointsCash = 0;
+  GamePlayController.checkpointsCount = 0;
+  GamePlayController.distTraveled = 0;
+  GamePlayController.distanceCash = 0;
+  GamePlayController.highSpeedCash = 0;
+  GamePlayController.overtakesCash = 0;
+  CarController.distanceToZeroOnZ = 0;
+  CarController.thisPosition = tw::Vec3(0, 0, 0);
+}
+
 }  // namespace shared

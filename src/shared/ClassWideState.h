@@ -29,4 +29,8 @@ namespace shared {
 // fixtures call it so that no state leaks from one test into the next.
 void ResetClassWideState();
 
+// The run's totals and the car's distance reference cleared once a tally has paid them out, so
+// the next run counts from nothing (both the run HUD's and the classic score display's tally).
+void ClearTalliedRunTotals();
+
 }  // namespace shared
